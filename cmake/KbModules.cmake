@@ -1,0 +1,47 @@
+# Adds every immediate subfolder of DIR that has a CMakeLists.txt (and DIR itself
+# when it has one), in name order, so that new modules need no edit up here.
+function(kb_add_modules dir)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/${child})
+      kb_add_modules(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# A library whose components register themselves with static registrars. Anything
+# that links it must keep every object file, or the registrars are dropped.
+function(kb_component_library name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_link_libraries(${name} PUBLIC kb_platform)
+endfunction()
+
+function(kb_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# One GoogleTest executable from every .cpp of the calling folder, discovered by CTest.
+include(GoogleTest)
+function(kb_test_folder name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE kb_options GTest::gtest GTest::gtest_main GTest::gmock)
+  kb_link_whole(${name} ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KB_SOURCE_DIR=${PROJECT_SOURCE_DIR};KB_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+endfunction()
+
+function(kb_bench_folder name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE kb_options benchmark::benchmark benchmark::benchmark_main)
+  kb_link_whole(${name} ${ARGN})
+endfunction()

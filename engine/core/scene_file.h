@@ -1,0 +1,84 @@
+// Scene and prefab files, and copying object trees.
+//
+// A scene file is {"objects": [object...]}, a prefab file {"object": object}:
+//
+//   {"id": "bus", "name": "Bus", "tag": "Player", "layer": 0, "active": true,
+//    "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
+//    "components": [{"type": "Rigidbody", "enabled": true, "mass": 12000,
+//                    "target": {"ref": "stop1"}}],
+//    "children": [object...]}
+//
+// or a prefab instance {"prefab": "prefabs/Stop", "id": ..., "name": ...,
+// "position": ..., "rotation": ..., "active": ...}. Ids are unique within a file;
+// references name ids of the same file and may point forward.
+//
+// What must stay true: a file that is malformed, names an unknown component
+// type or field, gives a field the wrong type, repeats an id or leaves a
+// reference dangling fails as a whole with an error naming the file and the
+// element; nothing of it stays in any scene.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/reflect.h"
+
+namespace kb {
+
+class Scene;
+
+// Builds the objects of a parsed file into a scene, a chunk at a time. Awake
+// is held back until the caller activates what was built.
+class SceneBuilder {
+public:
+    SceneBuilder(std::string fileName, json doc, Scene* target, Transform* parent = nullptr);
+    ~SceneBuilder();
+    // Builds up to `maxObjects` more objects; false on error (see error()).
+    bool Step(int maxObjects);
+    bool done() const { return failed_ || next_ >= queue_.size(); }
+    // Resolves references once everything is built; false on error.
+    bool Finish();
+    float fraction() const;
+    const std::string& error() const { return error_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // Deletes everything built so far (after a failure).
+    void Discard();
+    // Objects outside the file that "@n" references name (used by copies).
+    void SetExternalRefs(std::vector<GameObject*> objs);
+
+private:
+    struct Pending {
+        const json* node;
+        Transform* parent;
+        std::string where;
+    };
+    bool BuildOne(const Pending& p);
+    bool Fail(const std::string& where, const std::string& msg);
+    class Context;
+    std::string file_;
+    json doc_;
+    Scene* target_;
+    std::vector<Pending> queue_;
+    size_t next_ = 0;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> built_;
+    std::unique_ptr<Context> ctx_;
+    std::string error_;
+    bool failed_ = false;
+};
+
+// Parses a scene or prefab text; false with an error naming the file.
+bool ParseSceneText(const std::string& fileName, const std::string& text, json& out, std::string& err);
+
+// Loads (once) the prefab at a resource path as a template in the template scene.
+GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err);
+
+// Writes an object tree in the file format (for copies and the inspector).
+json WriteObjectTree(const GameObject* root);
+
+// The inspector's view of one object: its fields by component, children's names.
+json DumpObject(const GameObject* obj);
+
+}  // namespace kb

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set up, build with sanitizers and warnings as errors, and run every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+ctest --preset ci
