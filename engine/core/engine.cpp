@@ -359,8 +359,15 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::DestroyNow(GameObject* root) {
+    // The subtree is already marked destroyed, which CollectInChildren skips, so walk it here.
     std::vector<GameObject*> list;
-    root->CollectInChildren([&](GameObject* g) { return list.push_back(g), true; }, true);
+    for (std::vector<GameObject*> stack{root}; !stack.empty();) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        list.push_back(g);
+        auto& ch = g->transform_->children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+    }
     for (GameObject* g : list)
         for (auto& cp : g->components_) {
             Component* c = cp.get();
