@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "engine/core/asset_catalog.h"
 #include "engine/core/content_path.h"
 #include "engine/core/scene_file.h"
 #include "platform/input.h"
@@ -49,6 +50,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
     if (g_current) throw std::logic_error("only one engine may run at a time");
     g_current = this;
     contentDir_ = cfg_.contentDir;
+    assets_ = std::make_unique<AssetCatalog>();
     if (contentDir_.empty()) {
         const char* env = std::getenv("KB_CONTENT_DIR");
         contentDir_ = env && *env ? env : "content";
@@ -115,6 +117,7 @@ void Engine::Frame(float dt) {
     ForEachActive([](Component* x) { Guard(x, "LateUpdate", [x] { x->LateUpdate(); }); });
     // 6. work posted from other threads
     MainThread::Drain();
+    assets_->Pump(c.frameCount);
     // 7. deferred destruction
     DestroyPending();
     // 8. scene switch

@@ -9,7 +9,8 @@
 //   3. update     pending Starts, then Update
 //   4. scheduled  due named calls, then resumed step lists
 //   5. late       LateUpdate
-//   6. queue      the main-thread queue (SDK callbacks)
+//   6. queue      the main-thread queue (SDK callbacks), then background asset
+//                 loads requested on earlier frames complete
 //   7. destroy    objects and components destroyed this frame
 //   8. scene      a requested scene switch, or a background load's progress
 //   9. render     the render hook, if any
@@ -37,6 +38,7 @@ struct EngineConfig {
 };
 
 struct SceneLoadJob;
+class AssetCatalog;
 
 class Engine {
 public:
@@ -87,6 +89,7 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
     const std::string& contentDir() const { return contentDir_; }
+    AssetCatalog& assets() { return *assets_; }
 
     // Scenes.
     Scene* activeScene() const { return active_.get(); }
@@ -152,6 +155,7 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<Object*> destroyQueue_;
     std::unique_ptr<SceneLoadJob> loadJob_;
+    std::unique_ptr<AssetCatalog> assets_;
     bool quitRequested_ = false;
     int deferAwake_ = 0;
 };
