@@ -26,7 +26,7 @@
 namespace kb {
 
 class AssetLoad {
-public:
+  public:
     bool isDone = false;
     bool succeeded = false;
     std::string address;
@@ -39,21 +39,21 @@ public:
     // Runs once when the load completes (at once if it already has).
     void OnCompleted(std::function<void(AssetLoad&)> fn);
 
-private:
+  private:
     friend class AssetCatalog;
     Ref<Object> result_;
     std::function<void(AssetLoad&)> completed_;
 };
 
 class Addressables {
-public:
+  public:
     static std::shared_ptr<AssetLoad> LoadAssetAsync(const std::string& address);
     // Drops a data asset from the cache and destroys it; templates stay.
     static void Release(const std::string& address);
 };
 
 class Resources {
-public:
+  public:
     static Object* Load(const std::string& name);
     template <class T>
     static T* Load(const std::string& name) {

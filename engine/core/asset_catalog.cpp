@@ -14,7 +14,8 @@ std::map<std::string, AssetLoader>& Loaders() {
     return l;
 }
 bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 AssetCatalog* Catalog() {
     Engine* e = Engine::current();
@@ -22,7 +23,9 @@ AssetCatalog* Catalog() {
 }
 }  // namespace
 
-void RegisterAssetLoader(const std::string& kind, AssetLoader loader) { Loaders()[kind] = std::move(loader); }
+void RegisterAssetLoader(const std::string& kind, AssetLoader loader) {
+    Loaders()[kind] = std::move(loader);
+}
 
 void AssetLoad::OnCompleted(std::function<void(AssetLoad&)> fn) {
     if (isDone) {
@@ -45,20 +48,25 @@ void AssetCatalog::ReadCatalog() {
         Debug::Log("Asset catalog: catalog.json: " + (err.empty() ? "expected an object" : err));
         return;
     }
-    for (auto [key, map] : {std::pair{"addresses", &addresses_}, std::pair{"resources", &resources_}}) {
+    for (auto [key, map] :
+         {std::pair{"addresses", &addresses_}, std::pair{"resources", &resources_}}) {
         if (!j.contains(key)) continue;
         if (!j[key].is_object()) {
-            Debug::Log(std::string("Asset catalog: catalog.json: \"") + key + "\" must be an object");
+            Debug::Log(std::string("Asset catalog: catalog.json: \"") + key +
+                       "\" must be an object");
             continue;
         }
         for (auto& [name, file] : j[key].items()) {
-            if (file.is_string()) (*map)[name] = file.get<std::string>();
-            else Debug::Log("Asset catalog: catalog.json: entry \"" + name + "\" must name a file");
+            if (file.is_string())
+                (*map)[name] = file.get<std::string>();
+            else
+                Debug::Log("Asset catalog: catalog.json: entry \"" + name + "\" must name a file");
         }
     }
 }
 
-std::optional<std::string> AssetCatalog::FileFor(const std::string& name, bool byAddress, std::string& err) {
+std::optional<std::string> AssetCatalog::FileFor(const std::string& name, bool byAddress,
+                                                 std::string& err) {
     ReadCatalog();
     auto& map = byAddress ? addresses_ : resources_;
     auto it = map.find(name);
@@ -71,7 +79,8 @@ std::optional<std::string> AssetCatalog::FileFor(const std::string& name, bool b
     return resource;
 }
 
-Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resource, std::string& err) {
+Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resource,
+                               std::string& err) {
     if (auto it = byResource_.find(resource); it != byResource_.end()) return it->second;
     // Kinds with their own loader are chosen by the file's extension.
     auto dot = resource.rfind('.');
@@ -103,14 +112,14 @@ Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resou
     } else if (j.contains("type") && j["type"].is_string()) {
         std::string typeName = j["type"].get<std::string>();
         const TypeInfo* t = TypeRegistry::Find(typeName);
-        if (!t || !t->create || !t->IsA("Asset")) {
+        std::unique_ptr<Object> obj = t && t->create ? t->create() : nullptr;
+        if (!dynamic_cast<Asset*>(obj.get())) {
             err = resource + ": '" + typeName + "' is not an asset type";
             return nullptr;
         }
         if (auto kind = Loaders().find(typeName); kind != Loaders().end()) {
             out = kind->second(resource, err);
         } else {
-            std::unique_ptr<Object> obj = t->create();
             json fields = j;
             fields.erase("type");
             std::string ferr;
@@ -178,7 +187,9 @@ void AssetCatalog::Release(const std::string& address) {
     owned_.erase(it);  // Refs to it read as empty from here on
 }
 
-std::string AssetCatalog::NameOf(const Asset* a) const { return a ? a->resourceName : ""; }
+std::string AssetCatalog::NameOf(const Asset* a) const {
+    return a ? a->resourceName : "";
+}
 
 // ---- the static faces ----------------------------------------------------------
 
@@ -211,6 +222,8 @@ Asset* LoadAssetForField(const std::string& name, const std::string& typeName) {
     return dynamic_cast<Asset*>(Resources::Load(name));
 }
 
-std::string AssetNameOf(const Asset* a) { return a ? a->resourceName : ""; }
+std::string AssetNameOf(const Asset* a) {
+    return a ? a->resourceName : "";
+}
 
 }  // namespace kb

@@ -15,7 +15,7 @@
 namespace kb {
 
 class AssetCatalog {
-public:
+  public:
     AssetCatalog();
     ~AssetCatalog();
 
@@ -28,7 +28,7 @@ public:
     // The name an asset was loaded under ("" for assets made in code).
     std::string NameOf(const Asset* a) const;
 
-private:
+  private:
     std::optional<std::string> FileFor(const std::string& name, bool byAddress, std::string& err);
     Object* LoadFile(const std::string& name, const std::string& resource, std::string& err);
     void ReadCatalog();
@@ -36,7 +36,7 @@ private:
     bool catalogRead_ = false;
     std::map<std::string, std::string> addresses_, resources_;
     std::map<std::string, std::unique_ptr<Object>> owned_;  // data assets by resource path
-    std::map<std::string, Object*> byResource_;              // every loaded asset by resource path
+    std::map<std::string, Object*> byResource_;             // every loaded asset by resource path
     struct Pending {
         std::shared_ptr<AssetLoad> load;
         int frame;

@@ -15,7 +15,7 @@ std::vector<std::string> g_events;
 
 class Probe : public kb::Component {
     KB_TYPE(Probe, kb::Component)
-public:
+  public:
     std::string label = "p";
     void Awake() override { g_events.push_back(label + ".Awake"); }
     void OnEnable() override { g_events.push_back(label + ".OnEnable"); }
@@ -26,10 +26,12 @@ public:
     void OnDisable() override { g_events.push_back(label + ".OnDisable"); }
     void OnDestroy() override { g_events.push_back(label + ".OnDestroy"); }
 };
-KB_REFLECT(Probe) { t.field("label", &Probe::label); }
+KB_REFLECT(Probe) {
+    t.field("label", &Probe::label);
+}
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         g_events.clear();
         engine.ResetActiveScene("T");
@@ -44,8 +46,8 @@ TEST_F(LifecycleTest, FirstFrameRunsAwakeEnableStartThenPerFrameCallsInOrder) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
     g_events.clear();
     engine.Frame(0.02f);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update",
-                                                  "p.LateUpdate"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"p.Start", "p.FixedUpdate", "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, ParentDeactivationDisablesChildrenAndReactivationDoesNotAwakeAgain) {
