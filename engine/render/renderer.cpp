@@ -1,0 +1,140 @@
+// Renderers, mesh filters and lights: plain components whose fields scene
+// files set; the front end reads them each frame.
+#include <algorithm>
+
+#include "engine/render/registry.h"
+#include "platform/render.h"
+
+namespace kb {
+
+namespace registry {
+namespace {
+std::vector<Renderer*>& List() {
+    static std::vector<Renderer*> v;
+    return v;
+}
+bool& Dirty() {
+    static bool d = false;
+    return d;
+}
+}  // namespace
+const std::vector<Renderer*>& LiveRenderers() {
+    return List();
+}
+void AddRenderer(Renderer* r) {
+    List().push_back(r);
+}
+void RemoveRenderer(Renderer* r) {
+    auto& l = List();
+    // Newest first: objects made last are usually destroyed first.
+    for (size_t i = l.size(); i-- > 0;)
+        if (l[i] == r) {
+            l.erase(l.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    Dirty() = true;
+}
+bool TakeDirty() {
+    bool d = Dirty();
+    Dirty() = false;
+    return d;
+}
+}  // namespace registry
+
+KB_REFLECT(ScaleOffset) {
+    t.field("scaleX", &ScaleOffset::scaleX)
+        .field("scaleY", &ScaleOffset::scaleY)
+        .field("offsetX", &ScaleOffset::offsetX)
+        .field("offsetY", &ScaleOffset::offsetY);
+}
+
+KB_REFLECT(Renderer) {
+    t.field("materials", &Renderer::sharedMaterials)
+        .field("castShadows", &Renderer::castShadows)
+        .field("receiveShadows", &Renderer::receiveShadows)
+        .field("lightmapIndex", &Renderer::lightmapIndex)
+        .field("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
+}
+
+KB_REFLECT(MeshRenderer) {}
+
+KB_REFLECT(MeshFilter) {
+    t.field("mesh", &MeshFilter::mesh).field("roundness", &MeshFilter::roundness);
+}
+
+KB_REFLECT(Light) {
+    t.field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("shadows", &Light::shadows);
+}
+
+namespace {
+unsigned long long NextRendererId() {
+    static unsigned long long next = 1;
+    return next++;
+}
+}  // namespace
+
+Renderer::Renderer() : id_(NextRendererId()) {
+    registry::AddRenderer(this);
+}
+Renderer::~Renderer() {
+    registry::RemoveRenderer(this);
+}
+
+Material* Renderer::sharedMaterial() const {
+    return sharedMaterials.empty() ? nullptr : sharedMaterials[0].get();
+}
+
+void Renderer::setSharedMaterial(Material* m) {
+    if (sharedMaterials.empty())
+        sharedMaterials.emplace_back(m);
+    else
+        sharedMaterials[0] = m;
+}
+
+Material* Renderer::GetMaterial(int i) {
+    if (i < 0) return nullptr;
+    if (sharedMaterials.empty() && i == 0) sharedMaterials.emplace_back(nullptr);
+    if (i >= static_cast<int>(sharedMaterials.size())) return nullptr;
+    Ref<Material>& slot = sharedMaterials[static_cast<size_t>(i)];
+    Material* cur = slot.get();
+    if (cur && cur->instanceOwner_ == id_) return cur;
+    // An empty slot gets a copy of the plain default, so writes always land somewhere.
+    Material* src = cur ? cur : Materials::Create("Default-Material");
+    Material* inst = Materials::MakeInstance(*src, id_);
+    slot = inst;
+    return inst;
+}
+
+Material* Renderer::material() {
+    return GetMaterial(0);
+}
+
+std::vector<Material*> Renderer::materials() {
+    std::vector<Material*> out;
+    for (int i = 0; i < static_cast<int>(sharedMaterials.size()); ++i)
+        out.push_back(GetMaterial(i));
+    return out;
+}
+
+Color Renderer::lightmapTint() const {
+    if (lightmapIndex < 0 || lightmapIndex >= static_cast<int>(LightmapSettings::lightmaps.size()))
+        return Color::white();
+    return LightmapSettings::lightmaps[static_cast<size_t>(lightmapIndex)].tint;
+}
+
+bool MeshFilter::IsPrimitiveName(const std::string& n) {
+    static const char* kNames[] = {"box",     "plane",  "quad",       "cylinder",
+                                   "capsule", "sphere", "rounded_box"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* k) { return n == k; });
+}
+
+bool MeshFilter::isPrimitive() const {
+    return IsPrimitiveName(mesh);
+}
+
+}  // namespace kb
