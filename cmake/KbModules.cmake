@@ -22,9 +22,12 @@ function(kb_component_library name)
   target_link_libraries(${name} PUBLIC kb_platform)
 endfunction()
 
+# Plain linker flags rather than CMake's WHOLE_ARCHIVE feature: that feature
+# refuses a library that also arrives as an ordinary dependency of another one,
+# which every module does. A later ordinary copy of the archive adds nothing.
 function(kb_link_whole target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE "-Wl,--whole-archive" ${lib} "-Wl,--no-whole-archive")
   endforeach()
 endfunction()
 

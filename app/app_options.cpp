@@ -1,0 +1,182 @@
+#include "app/app_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kb {
+
+namespace {
+bool ToDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0' && std::isfinite(out);
+}
+bool ToLong(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtoll(s.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+bool ParseSet(const std::string& spec, SettingOverride& o, std::string& err) {
+    auto eq = spec.find('=');
+    auto colon = eq == std::string::npos ? std::string::npos : spec.find(':', eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
+        err = "--set wants KEY=int:N, KEY=float:X, KEY=string:TEXT or KEY=string:@FILE, not \"" +
+              spec + "\"";
+        return false;
+    }
+    o.key = spec.substr(0, eq);
+    std::string type = spec.substr(eq + 1, colon - eq - 1), value = spec.substr(colon + 1);
+    if (type == "int") {
+        long long v;
+        if (!ToLong(value, v) || v < INT32_MIN || v > INT32_MAX) {
+            err = "--set " + o.key + ": \"" + value + "\" is not a 32-bit integer";
+            return false;
+        }
+        o.type = SettingOverride::Type::Int;
+        o.i = static_cast<int>(v);
+    } else if (type == "float") {
+        double v;
+        if (!ToDouble(value, v)) {
+            err = "--set " + o.key + ": \"" + value + "\" is not a number";
+            return false;
+        }
+        o.type = SettingOverride::Type::Float;
+        o.f = static_cast<float>(v);
+    } else if (type == "string") {
+        o.type = SettingOverride::Type::String;
+        if (!value.empty() && value[0] == '@') {
+            std::ifstream in(value.substr(1), std::ios::binary);
+            if (!in) {
+                err = "--set " + o.key + ": cannot read \"" + value.substr(1) + "\"";
+                return false;
+            }
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            o.s = ss.str();
+        } else {
+            o.s = value;
+        }
+    } else {
+        err = "--set " + o.key + ": unknown type \"" + type + "\" (int, float or string)";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+const char* AppUsage() {
+    return "usage: kerbside [options]\n"
+           "  --headless            no window, no sound: fixed frame step, scripted input\n"
+           "  --demo                play the built-in demo script (content/scripts/demo.json)\n"
+           "  --script FILE         play a script of timed actions (JSON)\n"
+           "  --seconds S           stop after S seconds of unscaled time\n"
+           "  --dt S                headless frame step in seconds (default 1/30)\n"
+           "  --seed N              random seed (default 1)\n"
+           "  --scene NAME          start in this scene of the build list instead of the first\n"
+           "  --data-dir DIR        where the stored settings live (default: XDG data folder)\n"
+           "  --content DIR         the content folder (default: ./content)\n"
+           "  --set KEY=TYPE:VALUE  store a setting before start (int:N, float:X, string:TEXT, "
+           "string:@FILE)\n"
+           "  --dump-settings       print every stored setting as JSON at exit\n"
+           "  --trace               prefix each log line with frame number and game time\n"
+           "  --log FILE            also write the log to FILE\n"
+           "  --screenshot T FILE   (window) write a PNG of the frame at game time T\n"
+           "  --fps                 (window) show the frame time in a corner\n"
+           "  --help                this text\n";
+}
+
+std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& err) {
+    AppOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                err = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--demo")
+            o.demo = true;
+        else if (a == "--trace")
+            o.trace = true;
+        else if (a == "--dump-settings")
+            o.dumpSettings = true;
+        else if (a == "--fps")
+            o.showFps = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--scene" ||
+                 a == "--log") {
+            const std::string* v = value("a value");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                err = a + " needs a non-empty value";
+                return std::nullopt;
+            }
+            (a == "--script"     ? o.scriptFile
+             : a == "--data-dir" ? o.dataDir
+             : a == "--content"  ? o.contentDir
+             : a == "--scene"    ? o.scene
+                                 : o.logFile) = *v;
+        } else if (a == "--seconds" || a == "--dt") {
+            const std::string* v = value("a number of seconds");
+            double d;
+            if (!v) return std::nullopt;
+            if (!ToDouble(*v, d) || d < 0 || (a == "--dt" && (d <= 0 || d > 1))) {
+                err = a + ": \"" + *v + "\" is not a valid number of seconds";
+                return std::nullopt;
+            }
+            if (a == "--dt")
+                o.dt = static_cast<float>(d);
+            else
+                o.seconds = d;
+        } else if (a == "--seed") {
+            const std::string* v = value("a number");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ToLong(*v, n) || n < 0 || n > UINT32_MAX) {
+                err = "--seed: \"" + *v + "\" is not a number from 0 to 4294967295";
+                return std::nullopt;
+            }
+            o.seed = static_cast<unsigned>(n);
+        } else if (a == "--set") {
+            const std::string* v = value("KEY=TYPE:VALUE");
+            if (!v) return std::nullopt;
+            SettingOverride s;
+            if (!ParseSet(*v, s, err)) return std::nullopt;
+            o.sets.push_back(std::move(s));
+        } else if (a == "--screenshot") {
+            if (i + 2 >= args.size()) {
+                err = "--screenshot needs a game time and a file";
+                return std::nullopt;
+            }
+            double t;
+            if (!ToDouble(args[i + 1], t) || t < 0) {
+                err = "--screenshot: \"" + args[i + 1] + "\" is not a game time";
+                return std::nullopt;
+            }
+            o.screenshots.emplace_back(t, args[i + 2]);
+            i += 2;
+        } else {
+            err = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    if (o.demo && !o.scriptFile.empty()) {
+        err = "--demo plays its own script; leave out --script";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace kb

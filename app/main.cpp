@@ -1,0 +1,177 @@
+// kerbside: the game. With a display it opens the window; with --headless (or
+// with no display at all) it runs the same game on a fixed frame step with
+// scripted input, for tests, demos and soak runs.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/app_options.h"
+#include "engine/core/content_path.h"
+#include "engine/core/engine.h"
+#include "frontends/headless/headless_loop.h"
+#include "frontends/headless/script.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+
+#if defined(KB_HAVE_SDL) && __has_include("frontends/sdl/window/window_frontend.h")
+#include "frontends/sdl/window/window_frontend.h"
+#define KB_WINDOWED 1
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ./content when run from the source tree, else the one beside the build tree.
+std::string FindContentDir(const std::string& given) {
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("KB_CONTENT_DIR"); env && *env) return env;
+    if (fs::is_directory("content")) return "content";
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    for (fs::path p = exe.parent_path(); !ec && !p.empty() && p != p.root_path();
+         p = p.parent_path())
+        if (fs::is_regular_file(p / "content" / "scenes" / "build_list.json"))
+            return (p / "content").string();
+    return "content";
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+bool HaveDisplay() {
+    auto set = [](const char* v) {
+        const char* s = std::getenv(v);
+        return s && *s;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+void ApplySets(const kb::AppOptions& o) {
+    for (const auto& s : o.sets) {
+        bool ok = s.type == kb::SettingOverride::Type::Int ? kb::Settings::SetInt(s.key, s.i)
+                  : s.type == kb::SettingOverride::Type::Float
+                      ? kb::Settings::SetFloat(s.key, s.f)
+                      : kb::Settings::SetString(s.key, s.s);
+        if (!ok) kb::Debug::Log("Could not store the setting \"" + s.key + "\"");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string err;
+    auto parsed = kb::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), err);
+    if (!parsed) {
+        std::fprintf(stderr, "kerbside: %s\n%s", err.c_str(), kb::AppUsage());
+        return 2;
+    }
+    kb::AppOptions opts = *parsed;
+    if (opts.help) {
+        std::fputs(kb::AppUsage(), stdout);
+        return 0;
+    }
+
+    kb::StdoutLogSink stdoutSink;
+    kb::Debug::AddSink(&stdoutSink);
+    std::unique_ptr<kb::FileLogSink> fileSink;
+    if (!opts.logFile.empty()) {
+        fileSink = std::make_unique<kb::FileLogSink>(opts.logFile);
+        if (!fileSink->ok()) {
+            std::fprintf(stderr, "kerbside: cannot write the log file \"%s\"\n",
+                         opts.logFile.c_str());
+            return 2;
+        }
+        kb::Debug::AddSink(fileSink.get());
+    }
+    kb::Debug::SetTrace(opts.trace);
+
+    std::string dataDir = opts.dataDir.empty() ? kb::Settings::DefaultDataDir() : opts.dataDir;
+    if (dataDir.empty() || !kb::Settings::Open(dataDir)) {
+        std::fprintf(stderr,
+                     "kerbside: cannot open the stored settings in \"%s\"; use --data-dir\n",
+                     dataDir.c_str());
+        return 1;
+    }
+    ApplySets(opts);
+
+    int status = 0;
+    {
+        kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
+        kb::Script script;
+        bool haveScript = opts.demo || !opts.scriptFile.empty();
+        if (haveScript) {
+            std::string text;
+            bool read = opts.demo ? kb::ReadContentFile("scripts/demo.json", text, err)
+                                  : ReadFile(opts.scriptFile, text);
+            if (!read) {
+                std::fprintf(stderr, "kerbside: cannot read the script \"%s\"\n",
+                             opts.demo ? "scripts/demo.json" : opts.scriptFile.c_str());
+                return 2;
+            }
+            if (!script.Parse(text, err)) {
+                std::fprintf(stderr, "kerbside: script: %s\n", err.c_str());
+                return 2;
+            }
+        }
+        if (!engine.LoadBuildList()) {
+            std::fprintf(stderr, "kerbside: no build list in \"%s\"\n",
+                         engine.contentDir().c_str());
+            return 1;
+        }
+        bool loaded = opts.scene.empty() ? kb::SceneManager::LoadScene(0)
+                                         : kb::SceneManager::LoadScene(opts.scene);
+        if (!loaded) {
+            std::fprintf(stderr, "kerbside: no scene \"%s\" in the build list\n",
+                         opts.scene.empty() ? "0" : opts.scene.c_str());
+            return 1;
+        }
+
+        bool windowed = !opts.headless;
+#ifndef KB_WINDOWED
+        if (windowed) kb::Debug::Log("This build has no window: running headless.");
+        windowed = false;
+#endif
+        if (windowed && !HaveDisplay()) {
+            kb::Debug::Log("No display found: running headless.");
+            windowed = false;
+        }
+        if (!windowed) {
+            kb::HeadlessOptions h;
+            h.dt = opts.dt;
+            h.seconds = opts.seconds;
+            h.script = haveScript ? &script : nullptr;
+            if (!haveScript && opts.seconds < 0)
+                h.seconds = 10;  // a bare headless run shows ten seconds
+            status = kb::RunHeadless(engine, h);
+        }
+#ifdef KB_WINDOWED
+        else {
+            kb::WindowOptions w;
+            w.showFps = opts.showFps;
+            w.screenshots = opts.screenshots;
+            double endAt = opts.seconds;
+            status = kb::RunWindowed(engine, w, [&](kb::Engine& e) {
+                if (endAt >= 0 && e.clock().unscaledTime >= endAt) return false;
+                return !haveScript || script.RunDue(e.clock().unscaledTime);
+            });
+            if (status == 0 && haveScript && script.failures() > 0) status = 3;
+        }
+#endif
+    }
+    if (opts.dumpSettings) std::printf("%s\n", kb::Settings::DumpJson().c_str());
+    kb::Settings::Close();
+    kb::Debug::RemoveSink(&stdoutSink);
+    if (fileSink) kb::Debug::RemoveSink(fileSink.get());
+    return status;
+}

@@ -1,0 +1,46 @@
+#include "frontends/headless/headless_loop.h"
+
+#include <algorithm>
+
+#include "platform/input.h"
+#include "platform/log.h"
+
+namespace kb {
+
+void AgeTouches() {
+    std::vector<Touch> t = Input::touches();
+    t.erase(std::remove_if(t.begin(), t.end(),
+                           [](const Touch& x) {
+                               return x.phase == Touch::Phase::Ended ||
+                                      x.phase == Touch::Phase::Canceled;
+                           }),
+            t.end());
+    for (Touch& x : t) x.phase = Touch::Phase::Stationary;
+    Input::SetTouches(std::move(t));
+}
+
+int RunHeadless(Engine& engine, const HeadlessOptions& opts) {
+    bool scriptQuit = false;
+    Script* script = opts.script;
+    engine.SetInputPoller([&] {
+        AgeTouches();
+        if (script && !script->RunDue(engine.clock().unscaledTime)) scriptQuit = true;
+    });
+    // The step is a fixed binary fraction of time per frame only if the caller
+    // chose one; frames are counted so long runs do not drift by summing floats.
+    long frames = opts.seconds >= 0 ? static_cast<long>(opts.seconds / opts.dt + 0.5) : -1;
+    for (long i = 0; frames < 0 || i < frames; ++i) {
+        engine.Frame(opts.dt);
+        if (scriptQuit || engine.quitRequested()) break;
+        if (frames < 0 && (!script || script->finished())) break;
+    }
+    engine.NotifyQuit();
+    engine.SetInputPoller(nullptr);
+    if (script && script->failures() > 0) {
+        Debug::Log("Script: " + std::to_string(script->failures()) + " action(s) failed");
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace kb

@@ -1,0 +1,24 @@
+// The headless run: frames of a fixed step, input from a script, no window and
+// no sound. Two runs with the same content, seed, step and script write the
+// same log and leave the same settings.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "frontends/headless/script.h"
+
+namespace kb {
+
+struct HeadlessOptions {
+    float dt = 1.f / 30.f;  // unscaled seconds per frame
+    double seconds = -1;    // stop after this much unscaled time; < 0: when the script ends or quit
+    Script* script = nullptr;
+};
+
+// Runs until the time is up, the script quits or ends (with no time limit), or
+// the game asks to quit. Returns the exit status: 0, or 3 when a script action failed.
+int RunHeadless(Engine& engine, const HeadlessOptions& opts);
+
+// Touches that began or moved last frame are stationary now; ended ones are gone.
+void AgeTouches();
+
+}  // namespace kb

@@ -1,0 +1,177 @@
+#include "frontends/headless/script.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_file.h"
+#include "platform/input.h"
+#include "platform/json_text.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace kb {
+
+namespace {
+std::map<std::string, Script::Handler>& Handlers() {
+    static std::map<std::string, Script::Handler> h;
+    return h;
+}
+
+// Which members each built-in action needs, and of what JSON kind.
+struct Need {
+    const char* member;
+    json::value_t kind;
+};
+const std::map<std::string, std::vector<Need>>& BuiltIns() {
+    static const std::map<std::string, std::vector<Need>> m = {
+        {"press", {{"button", json::value_t::string}}},
+        {"release", {{"button", json::value_t::string}}},
+        {"call", {{"path", json::value_t::string}, {"op", json::value_t::string}}},
+        {"touch", {{"x", json::value_t::number_float}, {"y", json::value_t::number_float}}},
+        {"dump", {{"path", json::value_t::string}}},
+        {"dump_settings", {}},
+        {"log", {{"text", json::value_t::string}}},
+        {"quit", {}},
+    };
+    return m;
+}
+bool KindMatches(const json& v, json::value_t want) {
+    if (want == json::value_t::number_float) return v.is_number();
+    return v.type() == want;
+}
+}  // namespace
+
+void Script::RegisterAction(const std::string& kind, Handler h) {
+    Handlers()[kind] = std::move(h);
+}
+
+Value ScriptValue(const json& j) {
+    if (j.is_boolean()) return j.get<bool>();
+    if (j.is_number_integer()) return j.get<int>();
+    if (j.is_number()) return j.get<float>();
+    if (j.is_string()) return j.get<std::string>();
+    return std::monostate{};
+}
+
+bool Script::Parse(const std::string& text, std::string& err) {
+    json doc;
+    if (!ParseJsonText(text, doc, err)) return false;
+    if (!doc.is_object() || !doc.contains("actions") || !doc["actions"].is_array()) {
+        err = "a script is {\"actions\": [...]}";
+        return false;
+    }
+    std::vector<ScriptAction> out;
+    double last = 0;
+    for (size_t i = 0; i < doc["actions"].size(); ++i) {
+        const json& a = doc["actions"][i];
+        std::string where = "action " + std::to_string(i);
+        if (!a.is_object() || !a.contains("at") || !a["at"].is_number() || !a.contains("do") ||
+            !a["do"].is_string()) {
+            err = where + ": needs a number \"at\" and a text \"do\"";
+            return false;
+        }
+        double at = a["at"].get<double>();
+        if (!(at >= 0) || at < last) {
+            err = where + ": \"at\" must not be negative nor earlier than the action before";
+            return false;
+        }
+        last = at;
+        std::string kind = a["do"].get<std::string>();
+        auto b = BuiltIns().find(kind);
+        if (b == BuiltIns().end() && !Handlers().count(kind)) {
+            err = where + ": unknown action \"" + kind + "\"";
+            return false;
+        }
+        if (b != BuiltIns().end())
+            for (const Need& n : b->second)
+                if (!a.contains(n.member) || !KindMatches(a[n.member], n.kind)) {
+                    err = where + " (" + kind + "): needs \"" + n.member + "\"";
+                    return false;
+                }
+        out.push_back({at, kind, a});
+    }
+    actions_ = std::move(out);
+    next_ = 0;
+    return true;
+}
+
+bool Script::RunDue(double unscaledTime) {
+    while (!quit_ && next_ < actions_.size() && actions_[next_].at <= unscaledTime + 1e-9) {
+        if (!Run(actions_[next_])) {
+            ++failures_;
+        }
+        ++next_;
+    }
+    return !quit_;
+}
+
+bool Script::Run(const ScriptAction& a) {
+    const json& j = a.args;
+    auto fail = [&](const std::string& why) {
+        Debug::Log("Script: " + a.kind + ": " + why);
+        return false;
+    };
+    if (a.kind == "press" || a.kind == "release") {
+        Input::SetButton(j["button"].get<std::string>(), a.kind == "press");
+        return true;
+    }
+    if (a.kind == "touch") {
+        Touch t;
+        t.fingerId = j.value("finger", 0);
+        t.position = {j["x"].get<float>(), j["y"].get<float>()};
+        std::string phase = j.value("phase", "began");
+        static const std::map<std::string, Touch::Phase> phases = {
+            {"began", Touch::Phase::Began},
+            {"moved", Touch::Phase::Moved},
+            {"stationary", Touch::Phase::Stationary},
+            {"ended", Touch::Phase::Ended},
+            {"canceled", Touch::Phase::Canceled}};
+        auto p = phases.find(phase);
+        if (p == phases.end()) return fail("unknown phase \"" + phase + "\"");
+        t.phase = p->second;
+        std::vector<Touch> all = Input::touches();
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [&](const Touch& o) {
+                                     return o.fingerId == t.fingerId ||
+                                            o.phase == Touch::Phase::Ended ||
+                                            o.phase == Touch::Phase::Canceled;
+                                 }),
+                  all.end());
+        all.push_back(t);
+        Input::SetTouches(std::move(all));
+        return true;
+    }
+    if (a.kind == "call") {
+        std::string path = j["path"].get<std::string>();
+        GameObject* g = GameObject::Find(path);
+        if (!g) return fail("no active object \"" + path + "\"");
+        std::string op = j["op"].get<std::string>();
+        if (!g->SendMessage(op, j.contains("arg") ? ScriptValue(j["arg"]) : Value{}))
+            return fail("\"" + path + "\" has no operation \"" + op + "\"");
+        return true;
+    }
+    if (a.kind == "dump") {
+        std::string path = j["path"].get<std::string>();
+        GameObject* g = GameObject::Find(path);
+        if (!g) return fail("no active object \"" + path + "\"");
+        Debug::Log("dump " + path + " " + DumpObject(g).dump());
+        return true;
+    }
+    if (a.kind == "dump_settings") {
+        Debug::Log("settings " + Settings::DumpJson());
+        return true;
+    }
+    if (a.kind == "log") {
+        Debug::Log(j["text"].get<std::string>());
+        return true;
+    }
+    if (a.kind == "quit") {
+        quit_ = true;
+        return true;
+    }
+    std::string err;
+    if (!Handlers().at(a.kind)(j, err)) return fail(err);
+    return true;
+}
+
+}  // namespace kb

@@ -1,0 +1,62 @@
+// A script of timed actions for headless runs (tests, demos, soak runs):
+//
+//   {"actions": [
+//     {"at": 1.0, "do": "press",   "button": "Gas"},
+//     {"at": 2.5, "do": "release", "button": "Gas"},
+//     {"at": 3.0, "do": "click",   "path": "Canvas/MainMenu/Play"},
+//     {"at": 3.0, "do": "call",    "path": "GameManager", "op": "LoadScene", "arg": 4},
+//     {"at": 4.0, "do": "touch",   "finger": 0, "x": 100, "y": 200, "phase": "began"},
+//     {"at": 5.0, "do": "dump",    "path": "Bus"},
+//     {"at": 5.0, "do": "dump_settings"},
+//     {"at": 6.0, "do": "log",     "text": "marker"},
+//     {"at": 9.0, "do": "quit"}]}
+//
+// "at" is unscaled seconds since the run began, so a paused game does not hold
+// the script up. Actions due in the same frame run in file order, at the start
+// of the frame's input step. A malformed script is refused as a whole before the
+// run starts; an action that cannot be carried out (no such object, say) writes
+// one "Script: ..." log line, is counted as failed, and the run goes on.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/reflect.h"
+
+namespace kb {
+
+struct ScriptAction {
+    double at = 0;
+    std::string kind;
+    json args;
+};
+
+class Script {
+  public:
+    // Parses a script text; false with `err` naming the action at fault.
+    bool Parse(const std::string& text, std::string& err);
+    // Runs the actions due by `unscaledTime`; returns false once "quit" has run.
+    bool RunDue(double unscaledTime);
+    bool finished() const { return next_ >= actions_.size(); }
+    int failures() const { return failures_; }
+    size_t size() const { return actions_.size(); }
+
+    // Actions served by modules above the engine (the UI's "click", say). The
+    // handler returns false with `err` when the action could not be carried out.
+    using Handler = std::function<bool(const json& args, std::string& err)>;
+    static void RegisterAction(const std::string& kind, Handler h);
+
+  private:
+    bool Run(const ScriptAction& a);
+    std::vector<ScriptAction> actions_;
+    size_t next_ = 0;
+    int failures_ = 0;
+    bool quit_ = false;
+};
+
+// The value a script passes to an operation, from its JSON form.
+Value ScriptValue(const json& j);
+
+}  // namespace kb
