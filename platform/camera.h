@@ -72,7 +72,8 @@ class Camera : public Component {
     // Every live camera a renderer should draw this frame, in draw order.
     static std::vector<Camera*> renderOrder();
 
-    // World to camera space (right-handed view looking down -Z, as GL expects).
+    // World to camera space as GL expects it: right-handed, looking down -Z, +X
+    // right on screen (use this, not Mat4::LookAt, which mirrors our scenes).
     Mat4 worldToCameraMatrix() const;
     // For a screen of `aspect` = width / height of the viewport in pixels.
     Mat4 projectionMatrix(float aspect) const;
