@@ -1,0 +1,113 @@
+// Scripts drive headless runs: actions run in order at their time, a malformed
+// script is refused whole, and an action that cannot be done is counted.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "frontends/headless/headless_loop.h"
+#include "frontends/headless/script.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/reflect.h"
+
+namespace {
+
+class Horn : public kb::Component {
+    KB_TYPE(Horn, kb::Component)
+  public:
+    std::vector<std::string> heard;
+    bool gasHeld = false;
+    void Honk(std::string how) { heard.push_back(how); }
+    void Update() override {
+        if (kb::Input::GetButtonDown("Gas")) heard.push_back("gas-down");
+        if (kb::Input::GetButtonUp("Gas")) heard.push_back("gas-up");
+    }
+};
+KB_REFLECT(Horn) {
+    t.op("Honk", &Horn::Honk);
+}
+
+TEST(ScriptTest, MalformedScriptsAreRefusedNamingTheAction) {
+    struct Case {
+        const char* text;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {"{", "JSON"},
+        {R"({"acts":[]})", "actions"},
+        {R"({"actions":[{"do":"quit"}]})", "action 0"},
+        {R"({"actions":[{"at":1,"do":"quit"},{"at":0.5,"do":"quit"}]})", "action 1"},
+        {R"({"actions":[{"at":-1,"do":"quit"}]})", "negative"},
+        {R"({"actions":[{"at":0,"do":"fly"}]})", "fly"},
+        {R"({"actions":[{"at":0,"do":"press"}]})", "button"},
+        {R"({"actions":[{"at":0,"do":"call","path":"X"}]})", "op"},
+        {R"({"actions":[{"at":0,"do":"touch","x":"left","y":2}]})", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        kb::Script s;
+        std::string err;
+        EXPECT_FALSE(s.Parse(c.text, err));
+        EXPECT_NE(err.find(c.mention), std::string::npos) << err;
+        EXPECT_EQ(s.size(), 0u);
+    }
+}
+
+TEST(ScriptTest, ActionsRunAtTheirTimeAndFailuresAreCountedNotFatal) {
+    kb::Engine engine;
+    engine.ResetActiveScene("T");
+    kb::Input::Reset();
+    auto* horn = kb::GameObject::Create("Horn")->AddComponent<Horn>();
+    kb::Script s;
+    std::string err;
+    ASSERT_TRUE(s.Parse(R"({"actions":[
+        {"at":0.1,"do":"press","button":"Gas"},
+        {"at":0.2,"do":"release","button":"Gas"},
+        {"at":0.3,"do":"call","path":"Horn","op":"Honk","arg":"long"},
+        {"at":0.3,"do":"call","path":"Nobody","op":"Honk"},
+        {"at":0.4,"do":"call","path":"Horn","op":"Fly"},
+        {"at":0.5,"do":"quit"},
+        {"at":0.6,"do":"call","path":"Horn","op":"Honk","arg":"never"}]})",
+                        err))
+        << err;
+    kb::MemoryLogSink sink;
+    kb::HeadlessOptions h;
+    h.dt = 0.05f;
+    h.script = &s;
+    EXPECT_EQ(kb::RunHeadless(engine, h), 3);
+    EXPECT_EQ(horn->heard, (std::vector<std::string>{"gas-down", "gas-up", "long"}));
+    EXPECT_EQ(s.failures(), 2);
+    EXPECT_TRUE(sink.Contains("Script: call: no active object \"Nobody\""));
+    EXPECT_TRUE(sink.Contains("has no operation \"Fly\""));
+    EXPECT_NEAR(engine.clock().unscaledTime, 0.5, 0.051);
+}
+
+TEST(ScriptTest, TouchesBeginStayAndEndAcrossFrames) {
+    kb::Engine engine;
+    engine.ResetActiveScene("T");
+    kb::Input::Reset();
+    kb::Script s;
+    std::string err;
+    ASSERT_TRUE(s.Parse(R"({"actions":[
+        {"at":0,"do":"touch","finger":0,"x":10,"y":20},
+        {"at":0,"do":"touch","finger":1,"x":500,"y":20},
+        {"at":0.2,"do":"touch","finger":0,"x":10,"y":20,"phase":"ended"}]})",
+                        err))
+        << err;
+    std::vector<size_t> counts;
+    std::vector<kb::Touch::Phase> first;
+    engine.SetInputPoller([&] {
+        kb::AgeTouches();
+        s.RunDue(engine.clock().unscaledTime);
+        counts.push_back(kb::Input::touches().size());
+        first.push_back(kb::Input::touches().empty() ? kb::Touch::Phase::Canceled
+                                                     : kb::Input::touches()[0].phase);
+    });
+    for (int i = 0; i < 5; ++i) engine.Frame(0.1f);
+    // The clock has advanced when input is polled: frames poll at 0.1, 0.2, ...
+    // Finger 0 ends in the 0.2 frame (still listed, as ended) and is gone after.
+    EXPECT_EQ(counts, (std::vector<size_t>{2, 2, 1, 1, 1}));
+    EXPECT_EQ(first[0], kb::Touch::Phase::Began);
+    EXPECT_EQ(first[1], kb::Touch::Phase::Stationary);
+}
+
+}  // namespace
