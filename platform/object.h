@@ -39,13 +39,13 @@ struct Collision;
 
 // Raised when game code dereferences an empty Ref; the engine catches it per callback.
 class NullReference : public std::logic_error {
-public:
+  public:
     using std::logic_error::logic_error;
 };
 
 // Base of everything that can be referenced across frames: objects, components, assets.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -62,17 +62,17 @@ public:
     static void Destroy(Object* obj, float delaySeconds);
     static void DontDestroyOnLoad(Object* obj);
 
-protected:
+  protected:
     std::string name_;
 
-private:
+  private:
     std::shared_ptr<char> token_;
 };
 
 // A reference that empties itself when the target is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
@@ -94,19 +94,19 @@ public:
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     void reset() { *this = Ref(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> token_;
 };
 
 // Loaded content (clips, materials, data records, templates) known by resource name.
 class Asset : public Object {
-public:
+  public:
     std::string resourceName;
 };
 
 class Component : public Object {
-public:
+  public:
     Component();
     ~Component() override;
 
@@ -124,9 +124,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions of the three per-frame calls only tell the engine that
+    // this type has none, so it stops calling them; overrides never call them.
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
@@ -161,7 +163,7 @@ public:
     template <class T>
     T* GetComponent() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class SceneBuilder;
@@ -172,10 +174,14 @@ private:
     bool onEnableCalled_ = false;
     bool destroyScheduled_ = false;
     int engineIndex_ = -1;  // slot in the engine's component list
+    // Per-frame calls this type turned out not to have (bit 1 FixedUpdate, 2
+    // Update, 4 LateUpdate), and this component's slot in each pass's list.
+    unsigned char noPass_ = 0;
+    int passSlot_[3] = {-1, -1, -1};
 };
 
 class Transform : public Component {
-public:
+  public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
@@ -218,7 +224,7 @@ public:
     void SetAsFirstSibling();
     bool IsChildOf(const Transform* other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     Vec3 localPosition_;
@@ -229,7 +235,7 @@ private:
 };
 
 class GameObject : public Object {
-public:
+  public:
     // Creates an empty active object in the active scene, which owns it; only
     // Destroy() ends it.
     static GameObject* Create(const std::string& name = "GameObject");
@@ -243,7 +249,8 @@ public:
     int layer = 0;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every SetActive and SetParent, so reading it is free.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
     Scene* scene() const { return scene_; }
     bool destroyed() const { return destroyed_; }
@@ -296,7 +303,7 @@ public:
     static bool SendMessageToTag(const std::string& tag, const std::string& op,
                                  const Value& arg = {});
 
-private:
+  private:
     friend class Engine;
     friend class Transform;
     friend class Component;
@@ -304,9 +311,12 @@ private:
     friend class SceneBuilder;
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> c);
+    // Recomputes activeInHierarchy for this object and everything below it.
+    void RefreshActive();
     void CollectInChildren(const std::function<bool(GameObject*)>& visit, bool includeInactive);
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;

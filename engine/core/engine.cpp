@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <unordered_set>
 
 #include "engine/core/asset_catalog.h"
 #include "engine/core/content_path.h"
@@ -42,8 +43,12 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 namespace detail {
-double ScaledClock() { return g_current ? g_current->clock().time : 0; }
-double UnscaledClock() { return g_current ? g_current->clock().unscaledTime : 0; }
+double ScaledClock() {
+    return g_current ? g_current->clock().time : 0;
+}
+double UnscaledClock() {
+    return g_current ? g_current->clock().unscaledTime : 0;
+}
 }  // namespace detail
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
@@ -79,16 +84,14 @@ Engine::~Engine() {
     g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
-void Engine::Guard(Component* c, const char* what, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        std::string type = c && c->typeInfo() ? c->typeInfo()->name : "component";
-        std::string obj = c && c->gameObject() ? c->gameObject()->name() : "?";
-        Debug::Log("Exception in " + type + "." + what + " on '" + obj + "': " + e.what());
-    }
+void Engine::LogCallbackError(Component* c, const char* what, const char* error) {
+    std::string type = c && c->typeInfo() ? c->typeInfo()->name : "component";
+    std::string obj = c && c->gameObject() ? c->gameObject()->name() : "?";
+    Debug::Log("Exception in " + type + "." + what + " on '" + obj + "': " + error);
 }
 
 // ---- the frame -----------------------------------------------------------------
@@ -109,12 +112,12 @@ void Engine::Frame(float dt) {
     FixedSteps();
     // 3. update
     RunStarts();
-    ForEachActive([](Component* x) { Guard(x, "Update", [x] { x->Update(); }); });
+    ForEachInPass(1, [](Component* x) { Guard(x, "Update", [x] { x->Update(); }); });
     // 4. scheduled calls, then step lists
     scheduler_.RunDue(c.time);
     routines_.Resume(c.time, c.unscaledTime);
     // 5. late update
-    ForEachActive([](Component* x) { Guard(x, "LateUpdate", [x] { x->LateUpdate(); }); });
+    ForEachInPass(2, [](Component* x) { Guard(x, "LateUpdate", [x] { x->LateUpdate(); }); });
     // 6. work posted from other threads
     MainThread::Drain();
     assets_->Pump(c.frameCount);
@@ -124,9 +127,19 @@ void Engine::Frame(float dt) {
     AdvanceSceneLoad();
     for (auto& [id, fn] : frameEndHooks_) fn();
     // Compact the component list (destroyed slots are null).
-    if (std::count(components_.begin(), components_.end(), nullptr) > 64) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->engineIndex_ = static_cast<int>(i);
+    if (componentHoles_ > 64) {
+        components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
+                          components_.end());
+        for (size_t i = 0; i < components_.size(); ++i)
+            components_[i]->engineIndex_ = static_cast<int>(i);
+        componentHoles_ = 0;
+    }
+    for (int p = 0; p < 3; ++p) {
+        auto& list = passes_[p];
+        if (passHoles_[p] <= 64) continue;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        for (size_t i = 0; i < list.size(); ++i) list[i]->passSlot_[p] = static_cast<int>(i);
+        passHoles_[p] = 0;
     }
     // 9. render
     if (render_) render_();
@@ -148,7 +161,7 @@ void Engine::FixedSteps() {
         c.inFixedStep = true;
         c.deltaTime = c.fixedDeltaTime;
         RunStarts();
-        ForEachActive([](Component* x) { Guard(x, "FixedUpdate", [x] { x->FixedUpdate(); }); });
+        ForEachInPass(0, [](Component* x) { Guard(x, "FixedUpdate", [x] { x->FixedUpdate(); }); });
         for (size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i].second(c.fixedDeltaTime);
         c.inFixedStep = false;
         c.deltaTime = saved;
@@ -164,16 +177,6 @@ void Engine::RunStarts() {
         if (!c->awoken_ || !c->isActiveAndEnabled()) continue;  // OnEnable queues it again
         c->started_ = true;
         Guard(c, "Start", [c] { c->Start(); });
-    }
-}
-
-void Engine::ForEachActive(const std::function<void(Component*)>& fn) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enabled_ || !c->onEnableCalled_) continue;
-        if (!c->gameObject_->activeInHierarchy()) continue;
-        fn(c);
     }
 }
 
@@ -202,7 +205,8 @@ void Engine::RemoveDestroyHook(int id) {
 }
 
 void Engine::NotifyQuit() {
-    ForEachActive([](Component* x) { Guard(x, "OnApplicationQuit", [x] { x->OnApplicationQuit(); }); });
+    ForEachActive(
+        [](Component* x) { Guard(x, "OnApplicationQuit", [x] { x->OnApplicationQuit(); }); });
 }
 
 void Engine::NotifyPause(bool paused) {
@@ -217,7 +221,9 @@ static bool IsLive(const Engine* e, const Scene* s) {
     return s == e->activeScene() || s == e->persistentScene();
 }
 
-Scene* Engine::sceneForNewObjects() const { return creationScene_ ? creationScene_ : active_.get(); }
+Scene* Engine::sceneForNewObjects() const {
+    return creationScene_ ? creationScene_ : active_.get();
+}
 
 void Engine::Adopt(Scene* scene, GameObject* obj) {
     obj->scene_ = scene;
@@ -243,6 +249,10 @@ void Engine::MoveToScene(GameObject* obj, Scene* to) {
 void Engine::ComponentAttached(Component* c) {
     c->engineIndex_ = static_cast<int>(components_.size());
     components_.push_back(c);
+    for (int p = 0; p < 3; ++p) {
+        c->passSlot_[p] = static_cast<int>(passes_[p].size());
+        passes_[p].push_back(c);
+    }
     GameObject* g = c->gameObject_;
     if (deferringAwake() || !IsLive(this, g->scene_) || !g->activeInHierarchy()) return;
     c->awoken_ = true;
@@ -312,9 +322,20 @@ void Engine::OnComponentEnabledChanged(Component* c, bool on) {
 
 void Engine::ForgetComponent(Component* c) {
     if (c->engineIndex_ >= 0 && static_cast<size_t>(c->engineIndex_) < components_.size() &&
-        components_[static_cast<size_t>(c->engineIndex_)] == c)
+        components_[static_cast<size_t>(c->engineIndex_)] == c) {
         components_[static_cast<size_t>(c->engineIndex_)] = nullptr;
+        ++componentHoles_;
+    }
     c->engineIndex_ = -1;
+    for (int p = 0; p < 3; ++p) {
+        int slot = c->passSlot_[p];
+        if (slot >= 0 && static_cast<size_t>(slot) < passes_[p].size() &&
+            passes_[p][static_cast<size_t>(slot)] == c) {
+            passes_[p][static_cast<size_t>(slot)] = nullptr;
+            ++passHoles_[p];
+        }
+        c->passSlot_[p] = -1;
+    }
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     scheduler_.CancelAll(c);
     routines_.StopAll(c);
@@ -335,16 +356,31 @@ void Engine::ScheduleDestroy(Object* obj) {
 
 void Engine::DestroyPending() {
     // OnDestroy may destroy more; keep going until nothing is left (bounded).
+    // Objects of a round are deleted together at its end, in one sweep of each
+    // scene, so unloading a large scene costs linear time.
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
         std::vector<Ref<Object>> list;
         for (Object* o : destroyQueue_) list.emplace_back(o);
         destroyQueue_.clear();
+        std::unordered_set<GameObject*> doomed;
         for (auto& r : list) {
             Object* o = r.get();
-            if (!o) continue;  // went with an ancestor
-            if (auto* g = dynamic_cast<GameObject*>(o)) DestroyNow(g);
-            else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+            if (!o) continue;
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                if (!doomed.count(g)) DestroyNow(g, doomed);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                if (!doomed.count(c->gameObject_)) DestroyComponentNow(c);
+            }
         }
+        if (doomed.empty()) continue;
+        auto sweep = [&](Scene* s) {
+            auto& objs = s->objects_;
+            objs.erase(std::remove_if(objs.begin(), objs.end(),
+                                      [&](auto& p) { return doomed.count(p.get()) > 0; }),
+                       objs.end());
+        };
+        for (Scene* s : {active_.get(), persistent_.get(), templates_.get()}) sweep(s);
+        if (loadJob_ && loadJob_->scene) sweep(loadJob_->scene.get());
     }
 }
 
@@ -361,12 +397,13 @@ void Engine::DestroyComponentNow(Component* c) {
     if (it != v.end()) v.erase(it);
 }
 
-void Engine::DestroyNow(GameObject* root) {
+void Engine::DestroyNow(GameObject* root, std::unordered_set<GameObject*>& doomed) {
     // The subtree is already marked destroyed, which CollectInChildren skips, so walk it here.
     std::vector<GameObject*> list;
     for (std::vector<GameObject*> stack{root}; !stack.empty();) {
         GameObject* g = stack.back();
         stack.pop_back();
+        if (doomed.count(g)) continue;  // scheduled on its own as well
         list.push_back(g);
         auto& ch = g->transform_->children_;
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
@@ -392,24 +429,16 @@ void Engine::DestroyNow(GameObject* root) {
         ch.erase(std::remove(ch.begin(), ch.end(), root->transform_), ch.end());
         root->transform_->parent_ = nullptr;
     }
-    std::set<GameObject*> doomed(list.begin(), list.end());
-    for (Scene* s : {active_.get(), persistent_.get(), templates_.get()}) {
-        auto& objs = s->objects_;
-        objs.erase(std::remove_if(objs.begin(), objs.end(), [&](auto& p) { return doomed.count(p.get()) > 0; }),
-                   objs.end());
-    }
-    if (loadJob_ && loadJob_->scene) {
-        auto& objs = loadJob_->scene->objects_;
-        objs.erase(std::remove_if(objs.begin(), objs.end(), [&](auto& p) { return doomed.count(p.get()) > 0; }),
-                   objs.end());
-    }
+    doomed.insert(list.begin(), list.end());
 }
 
 void Engine::UnloadScene(Scene* s) {
     for (GameObject* r : s->GetRootGameObjects()) ScheduleDestroy(r);
 }
 
-std::vector<Scene*> Engine::liveScenes() const { return {persistent_.get(), active_.get()}; }
+std::vector<Scene*> Engine::liveScenes() const {
+    return {persistent_.get(), active_.get()};
+}
 
 Scene* Engine::ResetActiveScene(const std::string& name) {
     UnloadScene(active_.get());
@@ -435,13 +464,14 @@ bool Engine::LoadBuildList(const std::string& file) {
     }
     std::vector<BuildEntry> list;
     for (auto& e : doc["scenes"]) {
-        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("file") ||
-            !e["file"].is_string()) {
+        if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+            !e.contains("file") || !e["file"].is_string()) {
             Debug::Log("Build list: " + file + ": entry " + std::to_string(list.size()) +
                        " needs \"name\" and \"file\"");
             return false;
         }
-        list.push_back({static_cast<int>(list.size()), e["name"].get<std::string>(), e["file"].get<std::string>()});
+        list.push_back({static_cast<int>(list.size()), e["name"].get<std::string>(),
+                        e["file"].get<std::string>()});
     }
     buildList_ = std::move(list);
     return true;
@@ -486,7 +516,8 @@ void Engine::AdvanceSceneLoad() {
         job.scene = std::make_unique<Scene>();
         job.scene->name_ = job.entry.name;
         job.scene->buildIndex_ = job.entry.index;
-        job.builder = std::make_unique<SceneBuilder>(job.entry.file, std::move(doc), job.scene.get());
+        job.builder =
+            std::make_unique<SceneBuilder>(job.entry.file, std::move(doc), job.scene.get());
         if (job.op) {
             job.op->progress = 0.1f;
             return;  // build from the next frame on
@@ -526,20 +557,36 @@ void Engine::SwitchToLoaded(std::unique_ptr<Scene> scene) {
 
 // ---- Time -------------------------------------------------------------------------------
 
-float Time::timeScale() { return g_current ? g_current->clock().timeScale : 1.f; }
+float Time::timeScale() {
+    return g_current ? g_current->clock().timeScale : 1.f;
+}
 void Time::setTimeScale(float s) {
     if (g_current) g_current->clock().timeScale = s > 0 ? s : 0;
 }
-float Time::deltaTime() { return g_current ? g_current->clock().deltaTime : 0.f; }
-float Time::unscaledDeltaTime() { return g_current ? g_current->clock().unscaledDeltaTime : 0.f; }
-float Time::fixedDeltaTime() { return g_current ? g_current->clock().fixedDeltaTime : 0.02f; }
+float Time::deltaTime() {
+    return g_current ? g_current->clock().deltaTime : 0.f;
+}
+float Time::unscaledDeltaTime() {
+    return g_current ? g_current->clock().unscaledDeltaTime : 0.f;
+}
+float Time::fixedDeltaTime() {
+    return g_current ? g_current->clock().fixedDeltaTime : 0.02f;
+}
 void Time::setFixedDeltaTime(float s) {
     if (g_current) g_current->clock().fixedDeltaTime = s > 0.0001f ? s : 0.0001f;
 }
-float Time::time() { return g_current ? static_cast<float>(g_current->clock().time) : 0.f; }
-float Time::unscaledTime() { return g_current ? static_cast<float>(g_current->clock().unscaledTime) : 0.f; }
-double Time::timeAsDouble() { return g_current ? g_current->clock().time : 0.0; }
-int Time::frameCount() { return g_current ? g_current->clock().frameCount : 0; }
+float Time::time() {
+    return g_current ? static_cast<float>(g_current->clock().time) : 0.f;
+}
+float Time::unscaledTime() {
+    return g_current ? static_cast<float>(g_current->clock().unscaledTime) : 0.f;
+}
+double Time::timeAsDouble() {
+    return g_current ? g_current->clock().time : 0.0;
+}
+int Time::frameCount() {
+    return g_current ? g_current->clock().frameCount : 0;
+}
 
 // ---- SceneManager -------------------------------------------------------------------------
 
@@ -560,7 +607,8 @@ const BuildEntry* SceneManager::FindInBuildList(int index) {
 bool SceneManager::LoadScene(int buildIndex) {
     const BuildEntry* e = FindInBuildList(buildIndex);
     if (!e) {
-        Debug::Log("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        Debug::Log("Scene with build index " + std::to_string(buildIndex) +
+                   " is not in the build list");
         return false;
     }
     return g_current->RequestSceneLoad(*e);
@@ -586,7 +634,9 @@ static std::shared_ptr<AsyncOperation> FailedOp(const std::string& why) {
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     const BuildEntry* e = FindInBuildList(buildIndex);
-    if (!e) return FailedOp("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+    if (!e)
+        return FailedOp("Scene with build index " + std::to_string(buildIndex) +
+                        " is not in the build list");
     return g_current->RequestSceneLoadAsync(*e);
 }
 
@@ -596,7 +646,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return g_current->RequestSceneLoadAsync(*e);
 }
 
-Scene* SceneManager::GetActiveScene() { return g_current ? g_current->activeScene() : nullptr; }
+Scene* SceneManager::GetActiveScene() {
+    return g_current ? g_current->activeScene() : nullptr;
+}
 
 int SceneManager::sceneCountInBuildSettings() {
     return g_current ? static_cast<int>(g_current->buildList().size()) : 0;

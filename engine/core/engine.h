@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/routines.h"
@@ -41,7 +42,7 @@ struct SceneLoadJob;
 class AssetCatalog;
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig cfg = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -123,14 +124,55 @@ public:
     void EndDeferAwake() { --deferAwake_; }
 
     // Calls fn, catching and logging what it throws, naming the component and callback.
-    static void Guard(Component* c, const char* what, const std::function<void()>& fn);
+    template <class F>
+    static void Guard(Component* c, const char* what, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogCallbackError(c, what, e.what());
+        } catch (...) {
+            LogCallbackError(c, what, "unknown exception");
+        }
+    }
+    static void LogCallbackError(Component* c, const char* what, const char* error);
 
-private:
+  private:
     void FixedSteps();
     void RunStarts();
-    void ForEachActive(const std::function<void(Component*)>& fn);
+    // Calls fn on every started, enabled component active in the hierarchy.
+    // With a pass bit, components whose type has no such callback are skipped.
+    template <class F>
+    void ForEachActive(F&& fn) {
+        const size_t n = components_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (!c || !c->started_ || !c->enabled_ || !c->onEnableCalled_) continue;
+            if (!c->gameObject_->activeInHierarchy()) continue;
+            fn(c);
+        }
+    }
+    // The same over one per-frame pass (0 FixedUpdate, 1 Update, 2 LateUpdate).
+    // A component whose type turns out to have no such callback leaves that
+    // pass's list after its first call, so a frame costs only what is used.
+    template <class F>
+    void ForEachInPass(int pass, F&& fn) {
+        auto& list = passes_[pass];
+        const unsigned char bit = static_cast<unsigned char>(1u << pass);
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = list[i];
+            if (!c || !c->started_ || !c->enabled_ || !c->onEnableCalled_) continue;
+            if (!c->gameObject_->activeInHierarchy()) continue;
+            fn(c);
+            if (list[i] == c && (c->noPass_ & bit)) {
+                list[i] = nullptr;
+                c->passSlot_[pass] = -1;
+                ++passHoles_[pass];
+            }
+        }
+    }
     void DestroyPending();
-    void DestroyNow(GameObject* obj);
+    void DestroyNow(GameObject* obj, std::unordered_set<GameObject*>& doomed);
     void DestroyComponentNow(Component* c);
     void UnloadScene(Scene* s);
     void AdvanceSceneLoad();
@@ -152,6 +194,10 @@ private:
     // Every component ever attached and not yet destroyed, in attachment order;
     // null slots are compacted at the end of the frame.
     std::vector<Component*> components_;
+    std::vector<Component*> passes_[3];
+    // Empty slots in components_ and in each pass list, compacted at frame end.
+    size_t componentHoles_ = 0;
+    size_t passHoles_[3] = {0, 0, 0};
     std::vector<Component*> pendingStart_;
     std::vector<Object*> destroyQueue_;
     std::unique_ptr<SceneLoadJob> loadJob_;

@@ -37,7 +37,9 @@ class DelayedDestroy : public Component {
     }
 };
 }  // namespace
-KB_REFLECT(DelayedDestroy) { t.op("Fire", &DelayedDestroy::Fire); }
+KB_REFLECT(DelayedDestroy) {
+    t.op("Fire", &DelayedDestroy::Fire);
+}
 
 void Object::Destroy(Object* obj, float delaySeconds) {
     if (!obj) return;
@@ -61,16 +63,29 @@ void Object::DontDestroyOnLoad(Object* obj) {
 // ---- Component ---------------------------------------------------------------
 
 Component::Component() = default;
+void Component::FixedUpdate() {
+    noPass_ |= 1;
+}
+void Component::Update() {
+    noPass_ |= 2;
+}
+void Component::LateUpdate() {
+    noPass_ |= 4;
+}
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::tag() const {
     static const std::string none;
     return gameObject_ ? gameObject_->tag() : none;
 }
 
-bool Component::CompareTag(const std::string& t) const { return gameObject_ && gameObject_->CompareTag(t); }
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_ && gameObject_->CompareTag(t);
+}
 
 void Component::setEnabled(bool on) {
     if (on == enabled_) return;
@@ -109,7 +124,9 @@ bool Component::IsInvoking() const {
     return Engine::current() && Engine::current()->scheduler().IsPending(this);
 }
 
-RoutineHandle Component::StartCoroutine(Routine r) { return StartCoroutine("", std::move(r)); }
+RoutineHandle Component::StartCoroutine(Routine r) {
+    return StartCoroutine("", std::move(r));
+}
 
 RoutineHandle Component::StartCoroutine(const std::string& name, Routine r) {
     if (!gameObject_ || !gameObject_->activeInHierarchy()) {
@@ -163,13 +180,17 @@ void Transform::setRotation(Quat q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q;
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return localToWorld().MultiplyPoint(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return localToWorld().MultiplyPoint(local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return localToWorld().inverseAffine().MultiplyPoint(world);
 }
 
-void Transform::Rotate(Vec3 e) { localRotation_ = (localRotation_ * Quat::Euler(e)).normalized(); }
+void Transform::Rotate(Vec3 e) {
+    localRotation_ = (localRotation_ * Quat::Euler(e)).normalized();
+}
 
 void Transform::LookAt(Vec3 target) {
     Vec3 d = target - position();
@@ -179,7 +200,8 @@ void Transform::LookAt(Vec3 target) {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_ || newParent == this) return;
     if (newParent && newParent->IsChildOf(this)) {
-        Debug::Log("SetParent refused: '" + gameObject()->name() + "' cannot become a child of its own descendant");
+        Debug::Log("SetParent refused: '" + gameObject()->name() +
+                   "' cannot become a child of its own descendant");
         return;
     }
     Vec3 wp = position();
@@ -192,6 +214,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    gameObject()->RefreshActive();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);
@@ -217,7 +240,8 @@ Transform* Transform::Find(const std::string& path) const {
     size_t start = 0;
     while (cur && start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         const Transform* next = nullptr;
         for (Transform* c : cur->children_)
             if (!c->gameObject()->destroyed() && c->gameObject()->name() == part) {
@@ -275,19 +299,26 @@ GameObject* GameObject::Create(const std::string& name) {
     return g;
 }
 
-GameObject::GameObject(std::string name) { name_ = std::move(name); }
+GameObject::GameObject(std::string name) {
+    name_ = std::move(name);
+}
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject()->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActive() {
+    for (std::vector<GameObject*> stack{this}; !stack.empty();) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        Transform* p = g->transform_->parent_;
+        g->activeInHierarchy_ = g->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+        for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
+    }
 }
 
 void GameObject::SetActive(bool on) {
     if (on == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    RefreshActive();
     bool now = activeInHierarchy();
     if (was != now && Engine::current()) Engine::current()->OnActiveChanged(this, now);
 }
@@ -343,7 +374,8 @@ bool GameObject::SendMessage(const std::string& op, const Value& arg) {
     return any;
 }
 
-void GameObject::CollectInChildren(const std::function<bool(GameObject*)>& visit, bool includeInactive) {
+void GameObject::CollectInChildren(const std::function<bool(GameObject*)>& visit,
+                                   bool includeInactive) {
     // Depth-first, self first; `visit` returns false to stop.
     std::vector<GameObject*> stack{this};
     while (!stack.empty()) {

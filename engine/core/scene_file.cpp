@@ -139,6 +139,7 @@ bool SceneBuilder::BuildOne(const Pending& p) {
     if (n.contains("active")) {
         if (!n["active"].is_boolean()) return Fail(where, "\"active\" must be true or false");
         g->activeSelf_ = n["active"].get<bool>();
+        g->RefreshActive();
     }
     if (n.contains("id")) {
         if (!n["id"].is_string()) return Fail(where, "\"id\" must be a string");
