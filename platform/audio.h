@@ -74,8 +74,9 @@ class AudioClip : public Asset {
     // Samples per channel at `frequency`.
     int samples() const;
     // Interleaved samples in -1..1 for a mixer: the recording when its file
-    // reads, else the tone, else silence of the clip's length. Made on first
-    // call (on the game thread) and shared after; the headless run never asks.
+    // reads (frequency, channels and length then become the recording's),
+    // else the tone, else silence of the clip's length. Made on first call (on
+    // the game thread) and shared after; the headless run never asks.
     std::shared_ptr<const std::vector<float>> LoadAudioData();
     bool loadedAudioData() const { return data_ != nullptr; }
 
@@ -164,6 +165,7 @@ class AudioSource : public Component {
         bool oneShot = false;
     };
     AudioVoice Describe(const Voice& v) const;
+    void Move(float seconds, int skipFrame);
     bool mainPlaying_ = false;
     bool paused_ = false;
     Voice main_;
