@@ -1,0 +1,7 @@
+#include "ads/MediationHandler.h"
+
+namespace kb {
+
+KB_REFLECT(MediationHandler) {}
+
+}  // namespace kb
