@@ -1,0 +1,138 @@
+#include "frontends/sdl/audio/audio_decode.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/content_path.h"
+
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+// stb_vorbis leaves these one-letter macros defined behind it.
+#undef R
+#undef L
+#undef C
+
+namespace kb {
+
+namespace {
+
+constexpr size_t kMaxImage = 64u << 20;           // a sound file larger than this is refused
+constexpr size_t kMaxSamples = 48000u * 2 * 600;  // ten minutes of stereo at 48 kHz
+
+bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        err = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        err = std::string("WAV: ") + SDL_GetError();
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                          spec.freq) < 0) {
+        err = std::string("WAV: ") + SDL_GetError();
+        SDL_FreeWAV(buf);
+        return false;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        err = std::string("WAV: ") + SDL_GetError();
+        return false;
+    }
+    const size_t bytesOut = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
+    const size_t n = bytesOut / sizeof(float);
+    if (n > kMaxSamples) {
+        err = "WAV: longer than ten minutes";
+        return false;
+    }
+    out.rate = spec.freq;
+    out.channels = spec.channels;
+    out.samples.resize(n);
+    std::memcpy(out.samples.data(), work.data(), n * sizeof(float));
+    out.samples.resize(n - n % static_cast<size_t>(out.channels));
+    return true;
+}
+
+bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    int error = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           static_cast<int>(bytes.size()), &error, nullptr);
+    if (!v) {
+        err = "Ogg Vorbis: cannot open (error " + std::to_string(error) + ")";
+        return false;
+    }
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    if (info.channels <= 0 || info.channels > 8 || info.sample_rate <= 0 ||
+        info.sample_rate > 192000) {
+        stb_vorbis_close(v);
+        err = "Ogg Vorbis: unsupported stream";
+        return false;
+    }
+    out.rate = static_cast<int>(info.sample_rate);
+    out.channels = info.channels;
+    out.samples.clear();
+    std::vector<float> chunk(4096u * static_cast<size_t>(info.channels));
+    for (;;) {
+        int frames = stb_vorbis_get_samples_float_interleaved(v, info.channels, chunk.data(),
+                                                              static_cast<int>(chunk.size()));
+        if (frames <= 0) break;
+        out.samples.insert(out.samples.end(), chunk.begin(),
+                           chunk.begin() + static_cast<long>(frames) * info.channels);
+        if (out.samples.size() > kMaxSamples) {
+            stb_vorbis_close(v);
+            err = "Ogg Vorbis: longer than ten minutes";
+            return false;
+        }
+    }
+    int lastError = stb_vorbis_get_error(v);
+    stb_vorbis_close(v);
+    if (out.samples.empty()) {
+        err = "Ogg Vorbis: no audio (error " + std::to_string(lastError) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DecodeSound(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    if (bytes.size() > kMaxImage || bytes.size() > static_cast<size_t>(INT_MAX)) {
+        err = "sound file too large";
+        return false;
+    }
+    PcmBuffer pcm;
+    bool ok = false;
+    if (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0)
+        ok = DecodeWav(bytes, pcm, err);
+    else if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0)
+        ok = DecodeOgg(bytes, pcm, err);
+    else
+        err = "neither WAV nor Ogg Vorbis";
+    if (ok) out = std::move(pcm);
+    return ok;
+}
+
+bool DecodeSoundResource(const std::string& resource, PcmBuffer& out, std::string& err) {
+    std::string bytes;
+    if (!ReadContentFile(resource, bytes, err)) return false;
+    if (!DecodeSound(bytes, out, err)) {
+        err = resource + ": " + err;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kb
