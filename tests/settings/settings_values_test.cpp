@@ -45,7 +45,8 @@ const std::vector<std::string>& TrickyKeys() {
 }
 
 std::string Show(const std::string& key) {
-    return key.size() > 40 ? "<" + std::to_string(key.size()) + "-byte key>" : "'" + key + "'";
+    std::string out = key.size() > 40 ? std::to_string(key.size()) + "-byte key" : key;
+    return key.size() > 40 ? "<" + out + ">" : "'" + out + "'";
 }
 
 TEST_F(SettingsTest, EveryTrickyKeyHoldsItsOwnValueOfEachType) {
