@@ -84,13 +84,21 @@ std::string MakePrefsSafe(Prefs_Data& p, const Prefs_Data& fallback) {
     return changed;
 }
 
+bool ParsePrefsText(const std::string& text, json& out, std::string& err, PrefsReadLimits limits) {
+    if (text.find('\0') != std::string::npos && text.size() <= limits.maxBytes) {
+        err = "a NUL byte in the text";
+        return false;
+    }
+    return ParseJsonText(text, out, err, JsonLimits{limits.maxBytes, limits.maxDepth});
+}
+
 bool PrefsFromJson(const std::string& text, const Prefs_Data& defaults, Prefs_Data& out,
                    std::string& problems, PrefsReadLimits limits) {
     problems.clear();
     try {
         json j;
         std::string err;
-        if (!ParseJsonText(text, j, err, JsonLimits{limits.maxBytes, limits.maxDepth})) {
+        if (!ParsePrefsText(text, j, err, limits)) {
             out = defaults;
             problems = err;
             return false;

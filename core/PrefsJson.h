@@ -27,6 +27,12 @@ struct PrefsReadLimits {
 
 std::string PrefsToJson(const Prefs_Data& prefs);
 
+// Parses a stored text within the limits; false with `err` saying why. A raw
+// NUL byte is never valid JSON and is refused here (the parser would take it
+// for the end of the text and accept what came before).
+bool ParsePrefsText(const std::string& text, json& out, std::string& err,
+                    PrefsReadLimits limits = {});
+
 // Returns true when the text was a usable document (some members may still
 // have kept their defaults; `problems` then names them), false when it was
 // unusable as a whole (`out` is then exactly `defaults`). `problems` is empty
