@@ -187,7 +187,7 @@ TEST(Mixer, FollowsASeekButNotFrameJitter) {
     auto pcm = Ramp(48000, 48000, 1e-5f);
     MixVoice v = Voice(1, pcm);
     m.SetVoices({v});
-    Pull(m, 4800);       // the mixer is at 0.1 s
+    Pull(m, 4800);      // the mixer is at 0.1 s
     v.position = 0.12;  // the game's clock ran a little ahead
     m.SetVoices({v});
     EXPECT_NEAR(m.CursorSeconds(1), 0.1, 1e-9);

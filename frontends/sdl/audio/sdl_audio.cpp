@@ -41,8 +41,12 @@ bool SdlAudioOutput::Open(const SdlAudioOptions& opts) {
     mixer_->SetMasterVolume(master_);
     if (!tryOpen()) {
         std::string why = SDL_GetError();
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        if (!tryOpen()) {
+        // Override: an SDL_AUDIODRIVER naming a driver that does not work here
+        // must not keep the dummy out.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        bool opened = tryOpen();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!opened) {
             Debug::Log("Audio: no output at all: " + std::string(SDL_GetError()));
             mixer_.reset();
             return false;
