@@ -31,7 +31,11 @@ public:
 };
 
 SceneBuilder::SceneBuilder(std::string fileName, json doc, Scene* target, Transform* parent)
-    : file_(std::move(fileName)), doc_(std::move(doc)), target_(target), ctx_(std::make_unique<Context>()) {
+    : file_(std::move(fileName)),
+      doc_(std::move(doc)),
+      target_(target),
+      parent_(parent),
+      ctx_(std::make_unique<Context>()) {
     if (!doc_.is_object()) {
         Fail("", "expected a JSON object at the top");
         return;
@@ -116,7 +120,8 @@ bool SceneBuilder::BuildOne(const Pending& p) {
         if (p.parent) g->transform()->SetParent(p.parent, false);
     }
     built_.push_back(g);
-    if (!p.parent) roots_.push_back(g);
+    // The file's top-level objects are its roots, also when built under a parent.
+    if (p.parent == parent_) roots_.push_back(g);
 
     if (n.contains("name") && !n["name"].is_string()) return Fail(where, "\"name\" must be a string");
     if (n.contains("tag")) {

@@ -60,6 +60,7 @@ private:
     std::string file_;
     json doc_;
     Scene* target_;
+    Transform* parent_ = nullptr;  // where the file's top-level objects go (null: scene roots)
     std::vector<Pending> queue_;
     size_t next_ = 0;
     std::vector<GameObject*> roots_;
