@@ -23,6 +23,12 @@ inline std::string SourceDir() {
     return s ? s : ".";
 }
 
+// The shared test data folder; next to the source tree unless said otherwise.
+inline std::string SharedDir() {
+    const char* s = std::getenv("KB_SHARED_DIR");
+    return s ? s : SourceDir() + "/../shared";
+}
+
 inline std::string MakeTempDir(const std::string& tag) {
     std::string pattern = ::testing::TempDir() + "kb_" + tag + "_XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());

@@ -218,10 +218,8 @@ TEST_F(DBTest, LoadAtRunTimeKeepsTheRecordWhenTheTextIsUnusable) {
 // Every parsing case of the JSON test suite, stored as the saved text: the game
 // starts, and its next save is a valid document.
 TEST_F(DBTest, JsonTestSuiteTextsNeverStopTheGame) {
-    const char* shared = std::getenv("KB_SHARED_DIR");
-    ASSERT_NE(shared, nullptr);
     const std::filesystem::path dir =
-        std::filesystem::path(shared) / "testdata/JSONTestSuite/test_parsing";
+        std::filesystem::path(kbtest::SharedDir()) / "testdata/JSONTestSuite/test_parsing";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0, accepted = 0, rejected = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

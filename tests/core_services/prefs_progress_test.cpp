@@ -1,6 +1,7 @@
 // The progress rules other screens apply through the saved record.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct UnlockCase {
     int lastUnlocked;
     const char* afterUnlockNext;
 };
+
+void PrintTo(const UnlockCase& c, std::ostream* os) {
+    *os << c.unlocked;
+}
 
 class LastUnlocked : public ::testing::TestWithParam<UnlockCase> {};
 
@@ -58,6 +63,9 @@ struct SelectCase {
     int stored;
     int read;
 };
+void PrintTo(const SelectCase& c, std::ostream* os) {
+    *os << c.stored;
+}
 class LastSelected : public ::testing::TestWithParam<SelectCase> {};
 
 TEST_P(LastSelected, ReadsClampedToTheLastLevel) {
@@ -98,6 +106,9 @@ struct ModeCountCase {
     int nth;
     int expected;
 };
+void PrintTo(const ModeCountCase& c, std::ostream* os) {
+    *os << c.modesOpen << "_" << c.nth;
+}
 class ModeUnlockCount : public ::testing::TestWithParam<ModeCountCase> {};
 
 TEST_P(ModeUnlockCount, CountsLockedModesFromOneAndChangesNothing) {
@@ -134,6 +145,9 @@ struct SceneCase {
     int scene;
     const char* name;  // nullptr: unchanged
 };
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << "mode" << c.mode << "_weather" << static_cast<int>(c.weather);
+}
 class SceneChoice : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(SceneChoice, PicksSceneNumberAndName) {
