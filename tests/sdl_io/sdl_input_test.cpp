@@ -308,6 +308,12 @@ TEST_F(SdlInputTest, TiltFromKeysElseFromTheControllersSensor) {
     Frame();
     EXPECT_NEAR(Input::acceleration().x, 0.3f, 1e-5);
     EXPECT_NEAR(Input::acceleration().y, -0.95f, 1e-5);
+    Key(SDL_SCANCODE_Q, true);  // held keys win over the sensor
+    Frame();
+    EXPECT_FLOAT_EQ(Input::acceleration().x, -0.5f);
+    Key(SDL_SCANCODE_Q, false);
+    Frame();
+    EXPECT_NEAR(Input::acceleration().x, 0.3f, 1e-5);
 }
 
 TEST_F(SdlInputTest, QuitAndLowMemoryReachTheGame) {

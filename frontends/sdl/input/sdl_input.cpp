@@ -277,7 +277,10 @@ void Rumble() {
 
 Vec3 Tilt() {
     auto& s = S();
-    if (s.tiltSensor)
+    const bool keyed = AnyKey(s.tiltLeft) || AnyKey(s.tiltRight);
+    // Held tilt keys win over a sensor, so a player with a motion-sensing
+    // controller lying on the desk can still steer by keys.
+    if (s.tiltSensor && !keyed)
         for (const auto& [id, pad] : s.pads)
             if (pad.hasAccel) {
                 // The sensor reads the push against gravity in m/s²; the game

@@ -2,7 +2,7 @@
 // real multi-touch from finger events, the keyboard, game controllers. Keys and
 // controller buttons become the named buttons of content/input/bindings.json;
 // Escape and a controller's Back button are the back key ("Back"); tilt comes
-// from a controller's motion sensor when it has one, else from two keys;
+// from two keys while one is held, else from a controller's motion sensor;
 // Input::Vibrate rumbles the controllers.
 //
 // What must stay true:
