@@ -122,21 +122,21 @@ struct VehicleEvents {
 // ---- tuning ----------------------------------------------------------------
 
 // Engine, gearbox, brakes, steering, tyres and suspension. The defaults are a
-// 12 t city bus: 0-80 km/h in about 20 s, top speed 95 km/h, a firm service
+// 12 t city bus: 0-80 km/h in about 18 s, top speed near 95 km/h, a firm service
 // brake, steering that narrows with speed so on/off buttons stay gentle.
 struct VehicleTuning {
     KB_RECORD(VehicleTuning)
     // Engine (torque in N·m, speeds in rpm).
-    float maxEngineTorque = 1300;
+    float maxEngineTorque = 1500;
     float idleRpm = 700;
     float launchRpm = 1300;  // what the engine revs to at full throttle from rest
     float peakTorqueRpm = 1100;
-    float maxRpm = 2600;
+    float maxRpm = 2700;
     float rpmResponse = 6;  // 1/s: how fast the revs follow their target
     // Automatic gearbox.
     std::vector<float> gearRatios{3.4f, 2.1f, 1.45f, 1.0f};
     float reverseRatio = 3.4f;
-    float finalDrive = 5.1f;
+    float finalDrive = 4.9f;
     float drivetrainEfficiency = 0.9f;
     float upshiftRpm = 2150;
     float downshiftRpm = 1050;
@@ -148,7 +148,7 @@ struct VehicleTuning {
     float boostTorqueFactor = 1.35f;
     float boostExtraSpeed = 8;
     // Brakes (total over all wheels, newtons).
-    float brakeForce = 80000;
+    float brakeForce = 72000;
     float handbrakeForce = 60000;
     // Steering (degrees at the steered wheels).
     float maxSteerAngle = 36;
