@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,39 @@ TEST(SoundDecode, WavKeepsRateChannelsAndSamples) {
     ASSERT_EQ(pcm.samples.size(), 3u);
     EXPECT_NEAR(pcm.samples[1], 1.f, 0.02);
     EXPECT_NEAR(pcm.samples[2], -1.f, 0.02);
+}
+
+std::string ReadFixture(const std::string& name) {
+    const char* src = std::getenv("KB_SOURCE_DIR");
+    std::ifstream in(std::string(src ? src : ".") + "/tests/sdl_io/data/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(SoundDecode, OggVorbisKeepsRateChannelsAndPitch) {
+    // A quarter second of 440 Hz at half volume, right channel inverted.
+    const std::string ogg = ReadFixture("tone440_stereo.ogg");
+    ASSERT_FALSE(ogg.empty());
+    PcmBuffer pcm;
+    std::string err;
+    ASSERT_TRUE(DecodeSound(ogg, pcm, err)) << err;
+    EXPECT_EQ(pcm.rate, 22050);
+    EXPECT_EQ(pcm.channels, 2);
+    EXPECT_NEAR(pcm.frames(), 5512, 64);
+    float peak = 0;
+    int crossings = 0;
+    double sideSum = 0;
+    for (int i = 0; i < pcm.frames(); ++i) {
+        float l = pcm.samples[2 * i], r = pcm.samples[2 * i + 1];
+        peak = std::max(peak, std::abs(l));
+        sideSum += std::abs(l + r);
+        if (i > 0 && (pcm.samples[2 * (i - 1)] < 0) != (l < 0)) ++crossings;
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.08f);
+    EXPECT_LT(sideSum / pcm.frames(), 0.05);  // the channels stay apart
+    EXPECT_NEAR(crossings, 220, 6);           // 440 Hz for 0.25 s
+
+    PcmBuffer cut;
+    EXPECT_FALSE(DecodeSound(ogg.substr(0, 60), cut, err));
 }
 
 struct BadImage {
