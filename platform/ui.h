@@ -267,7 +267,10 @@ class RectTransform : public Component {
     friend struct UILayoutAccess;
     // The Transform position last written from the layout, to tell a move by
     // game code (which shifts anchoredPosition) from the layout's own write.
+    // Before the first layout the Transform is taken as in step (so a copy made
+    // by Instantiate keeps its place).
     mutable Vec3 lastWritten_;
+    mutable bool synced_ = false;
 };
 
 // Lays out its active children in a row (horizontal) or a column (vertical) or a
@@ -331,7 +334,7 @@ class Image : public Graphic {
     // fillOrigin: Horizontal 0 left, 1 right; Vertical 0 bottom, 1 top;
     // Radial360 0 bottom, 1 right, 2 top, 3 left.
     std::string sprite;
-    Type type = Type::Simple;
+    Type type = Type::Simple;  // "imageType" in layout files ("type" names the component)
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -455,7 +458,6 @@ class Toggle : public Selectable {
   private:
     void ApplyGraphic();
     bool shown_ = false;  // the state last announced
-    bool announced_ = false;
 };
 
 // At most one toggle of the group is on; with allowSwitchOff, none may be.
