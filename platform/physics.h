@@ -16,8 +16,9 @@
 //       angularVelocity *= 1 / (1 + angularDrag * dt)
 //   The factor does not depend on mass. At dt = 0.02: drag 50 halves the speed
 //   every step (a 12 t bus at 70 km/h stands still within about a second),
-//   drag 10 brings it to a halt within a couple of seconds, drag 0.01 takes
-//   0.02 % a second (negligible next to the engine's drive).
+//   drag 10 takes a sixth of it every step (a halt within a second or two),
+//   drag 0.01 takes about 1 % of the speed per second (2.4 kN on a 12 t bus at
+//   72 km/h: negligible next to its drive).
 // - Which pairs report: a pair reports only when at least one side has a
 //   Rigidbody (kinematic counts). Solid contacts (OnCollision*) need a dynamic
 //   body on at least one side. A trigger (OnTrigger*) reports every collider it
@@ -190,10 +191,8 @@ class Rigidbody : public Component {
   private:
     friend struct physics_detail::World;
     std::unique_ptr<physics_detail::Proxy> proxy_;
-    // Forces and velocities given while the body has no simulation object yet.
+    // Velocities given while the body is not in the world (inactive object).
     Vec3 pendingVelocity_, pendingAngular_;
-    Vec3 pendingForce_, pendingTorque_;
-    bool hasPendingVelocity_ = false, hasPendingAngular_ = false;
     bool hasMovePos_ = false, hasMoveRot_ = false;
     Vec3 movePos_;
     Quat moveRot_;
@@ -234,9 +233,8 @@ class Collider : public Component {
     virtual float volume(Vec3 scale) const = 0;
 
   private:
-    std::unique_ptr<physics_detail::Proxy> proxy_;  // standalone (body-less or trigger)
+    std::unique_ptr<physics_detail::Proxy> proxy_;  // while registered with the world
     std::weak_ptr<physics_detail::World> world_;
-    uint64_t serial_ = 0;
 };
 
 class BoxCollider : public Collider {

@@ -1,0 +1,221 @@
+// The physics world behind platform/physics.h: one Bullet dynamics world per
+// engine, the bookkeeping that ties bodies and colliders to Bullet objects, and
+// the pair table from which enter/stay/exit events are made.
+//
+// What must stay true:
+// - Nothing here iterates in pointer order: bodies, colliders and pairs are kept
+//   in registration (serial) order so that two runs deliver the same events in
+//   the same order and Bullet sees objects in the same order.
+// - Game code is never called while Bullet is inside a step; events are
+//   delivered after it, and a handler may enable, disable, create or destroy
+//   anything (the tables are re-checked before each delivery).
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "platform/physics.h"
+
+namespace kb::physics_detail {
+
+enum class Kind {
+    Pending,  // registered, not yet placed (placed at the next prepare)
+    Body,     // a Rigidbody: one btRigidBody whose shape is the compound of its solid colliders
+    Solid,    // a solid collider with no body: a static btCollisionObject
+    Trigger,  // a trigger collider: its own btCollisionObject, following its Transform
+    Child,    // a solid collider that is a child shape of a body's compound
+};
+
+// One registered Rigidbody or Collider.
+struct Proxy {
+    Kind kind = Kind::Pending;
+    uint64_t serial = 0;
+    Rigidbody* body =
+        nullptr;  // Body: itself; Trigger: the body it rides with (or null); Child: owner
+    Collider* collider = nullptr;               // Solid, Trigger, Child, Pending collider
+    std::unique_ptr<btCollisionObject> object;  // Body (a btRigidBody), Solid, Trigger
+    std::unique_ptr<btCollisionShape> shape;  // Solid, Trigger: own shape; Body: compound or empty
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;  // Body: shapes of children
+    std::vector<Collider*> children;  // Body: collider of each compound child, in child order
+    bool inWorld = false;
+    bool applied = false;  // Body: settings applied at least once
+
+    // What was applied, to notice changes.
+    std::vector<float> key;
+    Vec3 scale{1, 1, 1};
+    bool trigger = false;
+    int layer = 0;
+    Transform* parent = nullptr;
+    bool kinematic = false;
+    float mass = 1;
+    bool useGravity = true;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    bool autoCom = true;
+    Vec3 comSetting;
+    float friction = 0.6f, bounciness = 0;
+
+    // Body state.
+    Vec3 com;      // centre of mass in the body object's frame
+    Vec3 lastPos;  // Transform pose as last read or written
+    Quat lastRot;
+    Vec3 preVelocity;  // linear velocity before the current step
+    bool childrenDirty = true;
+
+    btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
+};
+
+struct PairKey {
+    uint64_t a = 0, b = 0;  // serials, a < b
+    friend bool operator<(PairKey x, PairKey y) { return x.a != y.a ? x.a < y.a : x.b < y.b; }
+    friend bool operator==(PairKey x, PairKey y) { return x.a == y.a && x.b == y.b; }
+};
+
+struct RawContact {
+    Vec3 onA, onB;   // world points on side a and side b
+    Vec3 normalOnB;  // from b towards a
+    float distance = 0;
+    float impulse = 0;
+};
+
+struct PairState {
+    uint64_t serial = 0;
+    bool trigger = false;
+    Proxy* pa = nullptr;
+    Proxy* pb = nullptr;
+    // The colliders last named for each side: a body that just lost its last
+    // collider is still named by it in the exit.
+    Ref<Collider> repA, repB;
+};
+
+// One side of a pair, captured when an event is made so that it can be
+// delivered even if the world changes under the delivery loop.
+struct Side {
+    Ref<Collider> rep;           // the collider named to the other side
+    Ref<Rigidbody> body;         // its body, if any
+    Ref<GameObject> objects[2];  // who hears about it
+    Ref<GameObject> named;       // the object named to the other side
+    Vec3 velocity;
+};
+
+enum class EventType { Enter, Stay, Exit };
+
+struct Event {
+    EventType type = EventType::Enter;
+    bool trigger = false;
+    PairKey key;
+    uint64_t pairSerial = 0;
+    Side a, b;
+    std::vector<RawContact> contacts;
+};
+
+struct World;
+// The current engine's world; with create, made when missing (null without an engine).
+World* Current(bool create);
+
+inline btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+inline btTransform Pose(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+inline btTransform Offset(Vec3 p) {
+    return btTransform(btQuaternion::getIdentity(), ToBt(p));
+}
+// The pose of a collider's shape: its Transform's pose with the centre offset (scaled).
+btTransform ColliderPose(const Collider* c, Vec3 center, Vec3 scale);
+
+struct World {
+    explicit World(Engine* e);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Engine* engine;
+    std::weak_ptr<World> self;
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    Vec3 gravity{0, -9.81f, 0};
+    uint32_t ignore[32] = {};  // bit j of ignore[i]: layers i and j do not meet
+
+    std::vector<Proxy*> bodies;     // registration order
+    std::vector<Proxy*> colliders;  // registration order
+    std::map<PairKey, PairState> pairs;
+    uint64_t nextSerial = 1;
+    uint64_t nextPairSerial = 1;
+    bool topologyDirty = false;
+    bool filterDirty = false;
+    bool delivering = false;
+    // Exits of pairs ended by a removal, delivered as soon as no delivery is running.
+    std::vector<Event> pendingExits;
+    float lastDt = 0.02f;
+
+    // Registration, from the components' OnEnable/OnDisable.
+    void Register(Rigidbody* rb);
+    void Register(Collider* c);
+    // With notify false (a component freed without being disabled first) the
+    // pairs end silently.
+    void Unregister(Rigidbody* rb, bool notify = true);
+    void Unregister(Collider* c, bool notify = true);
+
+    // Brings the Bullet world up to date with the scene: drops destroyed
+    // objects, places new colliders, rebuilds changed shapes and settings.
+    // With readPoses, also reads every Transform moved since the last step.
+    // With deliver false (a query) exits it causes wait for the next delivery.
+    void Prepare(bool readPoses, bool deliver = true);
+    static uint64_t SerialOf(const Collider* c) { return c->proxy_ ? c->proxy_->serial : 0; }
+    void Step(float dt);
+
+    bool LayersMeet(int l1, int l2) const { return !(ignore[l1 & 31] & (1u << (l2 & 31))); }
+    bool PairWanted(const Proxy* p, const Proxy* q) const;
+    int LayerOf(const Proxy* p) const;
+    Collider* Representative(const Proxy* p) const;
+    // The collider of a hit on `p`'s object; childIndex is the compound child when known.
+    Collider* ColliderOfHit(const Proxy* p, int childIndex) const;
+    Transform* TransformOf(const Proxy* p) const;
+
+    // The collider's shape and world pose as the world holds them; false when the
+    // collider takes no part (not registered, not yet placed, or no valid shape).
+    static bool ShapeAndPose(const Proxy* p, const btCollisionShape*& shape, btTransform& pose);
+
+    void SetGravity(Vec3 g);
+
+  private:
+    void PlaceColliders();
+    void RemoveStandalone(Proxy* p);
+    void BuildStandalone(Proxy* p);
+    void FlushExits();
+    void RebuildBody(Proxy* b);
+    void ApplyBodySettings(Proxy* b);
+    void AddToWorld(Proxy* p);
+    void RemoveFromWorld(Proxy* p);
+    void ReadPoses(bool forStep);
+    void WriteBack();
+    void GatherAndDiff(std::vector<Event>& out);
+    void EndPairsOf(Proxy* p);
+    void Deliver(std::vector<Event>& events);
+    Side MakeSide(Proxy* p, const Ref<Collider>& fallback) const;
+    Rigidbody* FindBody(Collider* c) const;
+};
+
+}  // namespace kb::physics_detail
