@@ -118,8 +118,8 @@ void ApplyPose(const Pose& pose);
 void BlendPoses(const Pose& a, const Pose& b, float w, Pose& out);
 
 // Calls an animation event's operation on every component of `obj` that has
-// it; logs once per object and name when none does.
-void FireAnimationEvent(GameObject* obj, const ClipEvent& e);
+// it; false when none does.
+bool FireAnimationEvent(GameObject* obj, const ClipEvent& e);
 
 // ---- legacy Animation ---------------------------------------------------------
 
@@ -136,6 +136,10 @@ class AnimationState {
     float normalizedTime() const;
     void setNormalizedTime(float n);
     WrapMode effectiveWrap() const;
+
+  private:
+    friend class Animation;
+    bool fresh_ = false;  // nothing played since it started: an event at the start is due
 };
 
 class Animation : public Component {
@@ -172,9 +176,11 @@ class Animation : public Component {
 
   private:
     void EnsureStates();
-    void Advance(AnimationState& s, float dt);
+    void Advance(AnimationState& s, float dt, Pose& pose);
+    void Warn(const std::string& what);
     std::vector<std::unique_ptr<AnimationState>> states_;
-    bool statesBuilt_ = false;
+    std::vector<std::string> warned_;
+    Pose pose_;
 };
 
 // ---- Animator -----------------------------------------------------------------
@@ -196,6 +202,8 @@ struct AnimatorStateDef {
     float speed = 1;
 };
 
+// If/IfNot test bools (If also triggers); Greater/Less test floats and ints;
+// Equals/NotEqual test ints.
 struct AnimatorConditionDef {
     KB_RECORD(AnimatorConditionDef)
     std::string parameter;
@@ -229,10 +237,10 @@ class AnimatorController : public Asset {
     void MarkChanged() { compiled_.reset(); }
 
     struct Compiled;
-    const Compiled& compiled() const;
+    std::shared_ptr<const Compiled> compiled() const;
 
   private:
-    mutable std::shared_ptr<Compiled> compiled_;
+    mutable std::shared_ptr<const Compiled> compiled_;
 };
 
 class Animator : public Component {
@@ -265,8 +273,9 @@ class Animator : public Component {
     std::string nextStateName() const;
     // Time in the current state in lengths (1.5 = half-way through the second lap).
     float normalizedTime() const;
-    // Jumps to a state at once.
+    // Jumps to a state at once (also an operation: "Play" with the state name).
     void Play(const std::string& stateName, float normalizedTime = 0);
+    void PlayState(const std::string& stateName);
     // Advances by `dt` seconds now (the engine calls this from LateUpdate).
     void Step(float dt);
 
@@ -282,23 +291,31 @@ class Animator : public Component {
         int i = 0;
         bool b = false;
     };
+    struct Playing {
+        int state = -1;
+        float time = 0;    // clip seconds (unwrapped)
+        float played = 0;  // lengths played since entering
+        bool fresh = false;
+    };
+    bool Bind() const;
     void EnsureStarted();
-    void Enter(int state, float time);
-    Param* FindParam(const std::string& name, AnimatorParameterType want, bool forWrite) const;
+    void Enter(int state, float normalized);
+    Param* Lookup(const std::string& name, AnimatorParameterType want, const char* call) const;
+    void Warn(const std::string& what) const;
     bool TryTransitions();
-    void AdvanceState(int state, float& time, float dt, bool fireEvents);
+    void Advance(Playing& p, float dt);
     void Apply();
-    const AnimatorController* builtFor_ = nullptr;
-    std::shared_ptr<const void> builtToken_;
+    float StateLength(int state) const;
+    mutable std::shared_ptr<const AnimatorController::Compiled> compiled_;
+    mutable const AnimatorController* boundTo_ = nullptr;
     mutable std::map<std::string, Param> params_;
     mutable std::vector<std::string> warned_;
-    int state_ = -1;
-    float stateTime_ = 0;
+    Playing current_, next_;
     int transitionTo_ = -1;
-    float nextTime_ = 0;
-    float transitionElapsed_ = 0;
-    float transitionDuration_ = 0;
+    float fadeElapsed_ = 0, fadeDuration_ = 0;
+    bool needsRestart_ = true;
     Pose poseA_, poseB_, poseOut_;
+    std::vector<const ClipEvent*> events_;
 };
 
 template <>
