@@ -1,0 +1,98 @@
+// The analytics start-up: no network, a ready SDK, and an SDK that is not.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "ads/FirebaseHandler.h"
+#include "core/Constants.h"
+#include "engine/core/engine.h"
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "platform/log.h"
+
+namespace {
+
+class FixedDevice : public kb::DeviceProvider {
+  public:
+    kb::NetworkReachability net = kb::NetworkReachability::ReachableViaLocalAreaNetwork;
+    int systemMemorySize() override { return 4096; }
+    int graphicsMemorySize() override { return 1024; }
+    int processorCount() override { return 8; }
+    int processorFrequency() override { return 2000; }
+    kb::DeviceType deviceType() override { return kb::DeviceType::Handheld; }
+    std::string deviceModel() override { return "test"; }
+    kb::NetworkReachability internetReachability() override { return net; }
+    std::string identifier() override { return "com.example.kerbside"; }
+    std::string version() override { return "1.0"; }
+    bool OpenURL(const std::string&) override { return false; }
+    void SetNeverSleep(bool) override {}
+};
+
+class FirebaseTest : public ::testing::Test {
+  protected:
+    FirebaseTest() {
+        engine.ResetActiveScene("T");
+        kb::Device::SetProvider(&device);
+        kb::AnalyticsSdk::ResetSimulation();
+        kb::Constants::FirebaseInitilized = false;
+    }
+    ~FirebaseTest() override {
+        kb::AnalyticsSdk::WaitForPendingChecks();
+        kb::Device::SetProvider(nullptr);
+        kb::Constants::FirebaseInitilized = false;
+    }
+    kb::FirebaseHandler* Launch() {
+        auto* h = kb::GameObject::Create("Firebase")->AddComponent<kb::FirebaseHandler>();
+        engine.Frame(0.02f);  // Start
+        return h;
+    }
+    FixedDevice device;
+    kb::Engine engine;
+    kb::MemoryLogSink log;
+};
+
+TEST_F(FirebaseTest, OfflineLaunchNeverStartsTheSdk) {
+    device.net = kb::NetworkReachability::NotReachable;
+    kb::FirebaseHandler* h = Launch();
+    EXPECT_EQ(kb::FirebaseHandler::instance.get(), h);
+    kb::AnalyticsSdk::WaitForPendingChecks();
+    engine.RunFor(0.2f, 0.02f);
+    EXPECT_EQ(kb::AnalyticsSdk::checksStarted(), 0);
+    EXPECT_FALSE(kb::Constants::FirebaseInitilized);
+    EXPECT_FALSE(kb::AnalyticsSdk::analyticsCollectionEnabled());
+}
+
+TEST_F(FirebaseTest, AvailableDependenciesRaiseTheFlagFromTheSdkThread) {
+    device.net = kb::NetworkReachability::ReachableViaCarrierDataNetwork;
+    kb::AnalyticsSdk::SimulateDependencyResult(kb::DependencyStatus::Available, 30);
+    Launch();
+    EXPECT_EQ(kb::AnalyticsSdk::checksStarted(), 1);
+    EXPECT_FALSE(kb::Constants::FirebaseInitilized);  // not before the answer
+    kb::AnalyticsSdk::WaitForPendingChecks();
+    EXPECT_TRUE(kb::Constants::FirebaseInitilized);
+    EXPECT_TRUE(kb::AnalyticsSdk::analyticsCollectionEnabled());
+    EXPECT_EQ(log.Count("Firebase: analytics ready"), 1);
+}
+
+TEST_F(FirebaseTest, UnavailableDependenciesLeaveTheFlagDownAndNameTheResult) {
+    kb::Constants::FirebaseInitilized = true;
+    kb::AnalyticsSdk::SimulateDependencyResult(kb::DependencyStatus::UnavailableUpdaterequired);
+    Launch();
+    kb::AnalyticsSdk::WaitForPendingChecks();
+    EXPECT_FALSE(kb::Constants::FirebaseInitilized);
+    EXPECT_FALSE(kb::AnalyticsSdk::analyticsCollectionEnabled());
+    EXPECT_TRUE(
+        log.Contains("Firebase: could not resolve all dependencies: UnavailableUpdaterequired"));
+}
+
+TEST_F(FirebaseTest, TheAnswerMayArriveAfterTheHandlerIsGone) {
+    kb::AnalyticsSdk::SimulateDependencyResult(kb::DependencyStatus::Available, 50);
+    kb::FirebaseHandler* h = Launch();
+    kb::Object::Destroy(h->gameObject());
+    engine.Frame(0.02f);
+    EXPECT_EQ(kb::FirebaseHandler::instance.get(), nullptr);
+    kb::AnalyticsSdk::WaitForPendingChecks();
+    EXPECT_TRUE(kb::Constants::FirebaseInitilized);
+}
+
+}  // namespace
