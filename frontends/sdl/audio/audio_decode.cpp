@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,10 @@ namespace kb {
 
 namespace {
 
-constexpr size_t kMaxImage = 64u << 20;           // a sound file larger than this is refused
-constexpr size_t kMaxSamples = 48000u * 2 * 600;  // ten minutes of stereo at 48 kHz
+constexpr size_t kMaxImage = 64u << 20;  // a sound file larger than this is refused
+// Clips are decoded whole: past this (64 MB of floats, about three minutes of
+// 44.1 kHz stereo) a clip is refused rather than eating the memory budget.
+constexpr size_t kMaxSamples = 16u << 20;
 
 bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -34,6 +37,12 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
     Uint32 len = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
         err = std::string("WAV: ") + SDL_GetError();
+        return false;
+    }
+    const size_t bytesPerSample = std::max<size_t>(1, SDL_AUDIO_BITSIZE(spec.format) / 8);
+    if (len / bytesPerSample > kMaxSamples) {
+        SDL_FreeWAV(buf);
+        err = "WAV: too long to keep in memory";
         return false;
     }
     SDL_AudioCVT cvt;
@@ -55,7 +64,7 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
     const size_t bytesOut = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
     const size_t n = bytesOut / sizeof(float);
     if (n > kMaxSamples) {
-        err = "WAV: longer than ten minutes";
+        err = "WAV: too long to keep in memory";
         return false;
     }
     out.rate = spec.freq;
@@ -93,7 +102,7 @@ bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string& err) {
                            chunk.begin() + static_cast<long>(frames) * info.channels);
         if (out.samples.size() > kMaxSamples) {
             stb_vorbis_close(v);
-            err = "Ogg Vorbis: longer than ten minutes";
+            err = "Ogg Vorbis: too long to keep in memory";
             return false;
         }
     }
