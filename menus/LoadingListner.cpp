@@ -1,0 +1,7 @@
+#include "menus/LoadingListner.h"
+
+namespace kb {
+
+KB_REFLECT(LoadingListner) {}
+
+}  // namespace kb
