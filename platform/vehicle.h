@@ -33,6 +33,8 @@
 namespace kb {
 
 class Rigidbody;
+class BoxCollider;
+struct RaycastHit;
 class VehicleController;
 
 // ---- global settings -------------------------------------------------------
@@ -281,6 +283,8 @@ class VehicleController : public Component {
     std::vector<float> lastCompression_;
     void SetEngine(bool on);
     void UpdateSteering(float target, float dt);
+    std::vector<Ref<BoxCollider>> groundBoxes_;  // boxes near the wheels in the last step
+    void FindGround(Rigidbody& rb, std::vector<RaycastHit>& hits);
     void DriveWheels(Rigidbody& rb, const Drivetrain::Output& out, float dt);
     void PoseWheelModels(float dt);
 };

@@ -22,16 +22,25 @@ struct Road {
     kb::VehicleController* bus = nullptr;
     kb::Rigidbody* rb = nullptr;
 
-    Road() {
+    enum class Ground { Mesh, LongBox };
+    explicit Road(Ground kind = Ground::Mesh) {
         engine->ResetActiveScene("Road");
         engine->clock().fixedDeltaTime = kStep;
         kb::VehicleInputSource::provider = nullptr;
         kb::VehicleInputSource::Reset();
         kb::VehicleSettings::Reset();
-        // A flat road as two triangles: exact for rays however large it is.
-        auto* ground = kb::GameObject::Create("Ground")->AddComponent<kb::MeshCollider>();
-        ground->SetMesh({{-3000, 0, -3000}, {3000, 0, -3000}, {3000, 0, 3000}, {-3000, 0, 3000}},
-                        {0, 2, 1, 0, 3, 2});
+        kb::GameObject* g = kb::GameObject::Create("Ground");
+        if (kind == Ground::Mesh) {
+            // A flat road as two triangles.
+            g->AddComponent<kb::MeshCollider>()->SetMesh(
+                {{-3000, 0, -3000}, {3000, 0, -3000}, {3000, 0, 3000}, {-3000, 0, 3000}},
+                {0, 2, 1, 0, 3, 2});
+        } else {
+            // One long road box, as level geometry is often made.
+            auto* box = g->AddComponent<kb::BoxCollider>();
+            box->size = {12, 1, 4000};
+            box->center = {0, -0.5f, 0};
+        }
         bus = kb::VehicleController::CreateCityBus("Bus");
         bus->gameObject()->setTag("Player");
         rb = bus->rigidbody();
@@ -74,6 +83,24 @@ TEST(BusDrive, StandsStillWithTheEngineOffOrAnEmptyTank) {
     EXPECT_LT(road.bus->speed, 0.2f);
     // And it stayed upright on its wheels.
     EXPECT_GT(road.bus->transform()->up().y, 0.999f);
+    for (const kb::WheelState& w : road.bus->wheelStates()) EXPECT_TRUE(w.grounded);
+}
+
+TEST(BusDrive, RestsAndRunsSmoothlyOnALongRoadBox) {
+    Road road(Road::Ground::LongBox);
+    kb::Vec3 start = road.bus->transform()->position();
+    road.engine->RunFor(3, kStep);
+    EXPECT_LT(kb::Distance(road.bus->transform()->position(), start), 0.02f);
+    EXPECT_NEAR(start.y, -0.014f, 0.02f);  // on its springs, not bouncing above the road
+    road.bus->StartEngine();
+    road.Pedals(1, 0);
+    float worstVertical = 0;
+    for (int i = 0; i < 1000; ++i) {
+        road.engine->Frame(kStep);
+        worstVertical = std::max(worstVertical, std::fabs(road.rb->velocity().y));
+    }
+    EXPECT_GT(road.bus->speed, 80);
+    EXPECT_LT(worstVertical, 0.05f);  // a flat road gives a flat ride
     for (const kb::WheelState& w : road.bus->wheelStates()) EXPECT_TRUE(w.grounded);
 }
 
