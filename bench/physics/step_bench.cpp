@@ -28,7 +28,10 @@ BoxCollider* Box(GameObject* g, Vec3 size, bool trigger = false) {
 }
 
 // 200 dynamic bodies resting in a grid on the ground, 50 triggers among them.
+// With the argument 1 every body is kept awake (the worst case: nothing sleeps).
 void BM_Step_200Bodies50Triggers(benchmark::State& state) {
+    const bool keepAwake = state.range(0) != 0;
+    std::vector<Rigidbody*> bodies;
     Engine engine;
     engine.ResetActiveScene("Bench");
     engine.clock().fixedDeltaTime = kDt;
@@ -40,16 +43,22 @@ void BM_Step_200Bodies50Triggers(benchmark::State& state) {
             Box(g, {1, 1, 1});
         else
             g->AddComponent<SphereCollider>()->radius = 0.5f;
-        g->AddComponent<Rigidbody>()->mass = 10;
+        auto* rb = g->AddComponent<Rigidbody>();
+        rb->mass = 10;
+        bodies.push_back(rb);
     }
     for (int i = 0; i < 50; ++i) {
         float x = static_cast<float>(i % 10) * 6.f - 30, z = static_cast<float>(i / 10) * 6.f - 15;
         Box(Place("Trigger", {x, 1, z}), {2.5f, 2, 2.5f}, true);
     }
     engine.Frame(kDt);  // builds the world
-    for (auto _ : state) engine.Frame(kDt);
+    for (auto _ : state) {
+        if (keepAwake)
+            for (Rigidbody* rb : bodies) rb->WakeUp();
+        engine.Frame(kDt);
+    }
 }
-BENCHMARK(BM_Step_200Bodies50Triggers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step_200Bodies50Triggers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The bus driving through a block: 200 static colliders, 100 triggers, 30
 // kinematic cars moved along the streets every step.

@@ -190,7 +190,12 @@ bool World::ShapeAndPose(const Proxy* p, const btCollisionShape*& shape, btTrans
     if (p->kind == Kind::Child && p->body && p->body->proxy_) {
         Proxy* owner = p->body->proxy_.get();
         auto it = std::find(owner->children.begin(), owner->children.end(), p->collider);
-        if (it == owner->children.end() || !owner->shape->isCompound()) return false;
+        if (it == owner->children.end()) return false;
+        if (!owner->shape->isCompound()) {
+            shape = owner->shape.get();
+            pose = owner->rigid()->getWorldTransform();
+            return true;
+        }
         int i = static_cast<int>(it - owner->children.begin());
         auto* compound = static_cast<const btCompoundShape*>(owner->shape.get());
         shape = compound->getChildShape(i);
@@ -294,6 +299,7 @@ void World::Unregister(Collider* c, bool notify) {
         RemoveFromWorld(p);
     }
     std::erase(colliders, p);
+    std::erase(movedStatics, p);
     std::unique_ptr<Proxy> dead = std::move(c->proxy_);
     if (notify)
         FlushExits();
@@ -313,6 +319,16 @@ void World::AddToWorld(Proxy* p) {
 
 void World::RemoveFromWorld(Proxy* p) {
     if (!p->inWorld || !p->object) return;
+    // Bodies resting on what goes away must notice: wake whatever touches it.
+    const btCollisionObject* me = p->object.get();
+    for (int i = 0, n = dispatcher->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == me   ? m->getBody1()
+                                         : m->getBody1() == me ? m->getBody0()
+                                                               : nullptr;
+        if (other && !other->isStaticOrKinematicObject())
+            const_cast<btCollisionObject*>(other)->activate(true);
+    }
     if (p->kind == Kind::Body)
         dynamics->removeRigidBody(p->rigid());
     else
@@ -356,7 +372,14 @@ void World::BuildStandalone(Proxy* p) {
     if (p->kind == Kind::Trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     flags |= p->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     obj->setCollisionFlags(flags);
-    if (p->body) obj->setActivationState(DISABLE_DEACTIVATION);
+    // A body-less collider never moves by itself: marked asleep, a pair of it and
+    // a resting body is not recomputed every step (its last contacts stand).
+    obj->setActivationState(p->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    // New, it meets what already rests there in its first step.
+    if (!p->body) {
+        obj->setActivationState(ACTIVE_TAG);
+        movedStatics.push_back(p);
+    }
     obj->setFriction(0.6f);
     p->lastPos = t->position();
     p->lastRot = t->rotation();
@@ -445,11 +468,17 @@ void World::RebuildBody(Proxy* b) {
     std::unique_ptr<btCollisionShape> newShape;
     std::vector<std::unique_ptr<btCollisionShape>> newChildren;
     std::vector<Collider*> kept;
+    btTransform shift = Offset(-com);
     if (parts.empty()) {
         newShape = std::make_unique<btEmptyShape>();
+    } else if (parts.size() == 1 && (shift * parts[0].rel).getOrigin().fuzzyZero() &&
+               parts[0].rel.getBasis() == btMatrix3x3::getIdentity()) {
+        // One collider sitting on the centre of mass (the usual case): its shape
+        // is the body's shape, which saves the compound's work in every contact.
+        kept.push_back(parts[0].c);
+        newShape = std::move(parts[0].shape);
     } else {
         auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
-        btTransform shift = Offset(-com);
         for (auto& part : parts) {
             compound->addChildShape(shift * part.rel, part.shape.get());
             kept.push_back(part.c);
@@ -614,7 +643,13 @@ void World::ReadPoses(bool forStep) {
         p->lastRot = rot;
         p->object->setWorldTransform(Pose(pos, rot) *
                                      Offset(Scale(p->collider->localCenter(), p->scale)));
-        if (!p->body && p->inWorld) dynamics->updateSingleAabb(p->object.get());
+        if (!p->body && p->inWorld) {
+            dynamics->updateSingleAabb(p->object.get());
+            // Awake for the coming step so that its pairs with resting bodies are
+            // recomputed where it now stands; asleep again after it.
+            p->object->setActivationState(ACTIVE_TAG);
+            movedStatics.push_back(p);
+        }
     }
     for (Proxy* b : bodies) {
         if (!b->inWorld) continue;
@@ -693,6 +728,9 @@ void World::Step(float dt) {
     }
 
     dynamics->stepSimulation(dt, 1, dt);
+    for (Proxy* p : movedStatics)
+        if (p->object) p->object->setActivationState(ISLAND_SLEEPING);
+    movedStatics.clear();
 
     using RC = RigidbodyConstraints;
     for (auto& f : frozen) {

@@ -168,6 +168,8 @@ struct World {
     bool delivering = false;
     // Exits of pairs ended by a removal, delivered as soon as no delivery is running.
     std::vector<Event> pendingExits;
+    // Body-less colliders moved by their Transform before the coming step.
+    std::vector<Proxy*> movedStatics;
     float lastDt = 0.02f;
 
     // Registration, from the components' OnEnable/OnDisable.

@@ -316,3 +316,27 @@ TEST(PhysicsDeterminism, SameScriptGivesBitIdenticalPoses) {
     // And something did move.
     EXPECT_NE(a[1], a[a.size() - 7 * 12 + 1]);
 }
+
+// Resting bodies fall asleep; what changes around them must still reach them.
+TEST_F(PhysicsTest, SleepingBodiesNoticeTheirSurroundingsChange) {
+    GameObject* ground = Ground();
+    GameObject* g = Make("Crate", {0, 0.5f, 0}, "Player");
+    Box(g, {1, 1, 1});
+    Rigidbody* rb = Body(g);
+    Steps(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    // A trigger switched on around the sleeping crate reports it.
+    GameObject* zone = Make("Zone", {0, 0.5f, 0}, "stand");
+    Box(zone, {3, 3, 3}, true);
+    auto* log = zone->AddComponent<Recorder>();
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerEnter:Player"), 1);
+    // A trigger moved by its Transform away from it reports the exit.
+    zone->transform()->setPosition({10, 0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerExit:Player"), 1);
+    // The ground taken away: the crate falls.
+    ground->SetActive(false);
+    Steps(30);
+    EXPECT_LT(g->transform()->position().y, -0.5f);
+}
