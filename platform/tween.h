@@ -31,6 +31,10 @@
 
 namespace kb {
 
+class CanvasGroup;
+class Graphic;
+class RectTransform;
+
 // Ease curves; each maps 0 to 0 and 1 to 1. Back and Elastic overshoot between.
 enum class Ease {
     Linear,
@@ -125,6 +129,12 @@ class Tween {
     // and IsTweening match.
     static Tweener Fade(Object* owner, std::function<float()> get, std::function<void(float)> set,
                         float to, float seconds);
+    // UI: a group's alpha, a graphic's colour alpha (the other channels kept),
+    // a graphic's whole colour, and an element's anchored position.
+    static Tweener Fade(CanvasGroup* group, float toAlpha, float seconds);
+    static Tweener Fade(Graphic* graphic, float toAlpha, float seconds);
+    static Tweener ColorTo(Graphic* graphic, Color to, float seconds);
+    static Tweener MoveAnchored(RectTransform* rect, Vec2 to, float seconds);
     // Value tweens: `onValue` is called with the eased value after each step.
     // `owner` may be null (then only the id cancels it).
     static Tweener Value(Object* owner, float from, float to, float seconds,

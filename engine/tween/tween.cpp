@@ -195,6 +195,12 @@ void TweenSystem::CaptureFrom(TweenData& t) {
         case TweenData::Kind::Float:
             if (t.get1) t.from1 = t.get1();
             break;
+        case TweenData::Kind::Vector:
+            if (t.get3) t.from3 = t.get3();
+            break;
+        case TweenData::Kind::Colour:
+            if (t.getC) t.fromC = t.getC();
+            break;
         default:
             break;
     }
@@ -400,9 +406,8 @@ void Tweener::cancel(bool callComplete) {
 
 // ---- Tween ------------------------------------------------------------------------
 
-namespace {
-TweenData* Begin(TweenData::Kind kind, Object* owner, float seconds, const char* what,
-                 bool needOwner) {
+TweenData* BeginTween(TweenData::Kind kind, Object* owner, float seconds, const char* what,
+                      bool needOwner) {
     if (needOwner && !owner) {
         Debug::Log(std::string("Tween.") + what + ": no target");
         return nullptr;
@@ -412,6 +417,12 @@ TweenData* Begin(TweenData::Kind kind, Object* owner, float seconds, const char*
     TweenData* t = s->Start(kind, owner);
     t->duration = SafeSeconds(seconds);
     return t;
+}
+
+namespace {
+TweenData* Begin(TweenData::Kind kind, Object* owner, float seconds, const char* what,
+                 bool needOwner) {
+    return BeginTween(kind, owner, seconds, what, needOwner);
 }
 Tweener HandleOf(TweenData* t) {
     return Tweener(t ? t->id : 0);

@@ -63,6 +63,8 @@ struct TweenData {
     Color fromC, toC;
 
     std::function<float()> get1;
+    std::function<Vec3()> get3;  // start values read when the delay ends, if set
+    std::function<Color()> getC;
     std::function<void(float)> set1;
     std::function<void(Vec3)> set3;
     std::function<void(Color)> setC;
@@ -105,5 +107,10 @@ class TweenSystem {
     TweenId nextId_ = 1;
     bool stepping_ = false;
 };
+
+// Starts a tween of `kind` lasting `seconds` (bad values taken as 0); null,
+// with a log line, when a target is needed and missing, or without an engine.
+TweenData* BeginTween(TweenData::Kind kind, Object* owner, float seconds, const char* what,
+                      bool needOwner);
 
 }  // namespace kb
