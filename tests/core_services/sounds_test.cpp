@@ -178,6 +178,23 @@ TEST_F(SoundsTest, MusicTracksPauseAndStop) {
     EXPECT_FALSE(sm->musicSource->isPlaying());
 }
 
+TEST_F(SoundsTest, EveryClipComesFromContentByName) {
+    auto* go = kb::GameObject::Create("Sounds");
+    go->SetActive(false);
+    auto* named = go->AddComponent<SoundsManager>();  // the default clip names
+    go->SetActive(true);
+    EXPECT_FALSE(log.Contains("SoundsManager: clip names"));
+    for (const kb::Ref<AudioClip>* c :
+         {&named->menuBG, &named->Gearshiftingclip, &named->RevreseBeepclip, &named->CarLock,
+          &named->CarHitAlarm, &named->Enginestart, &named->GameUIclicks, &named->levelComplete,
+          &named->levelFail, &named->singleCoinsSound, &named->Door, &named->DepartureTime,
+          &named->ArrivalTime})
+        EXPECT_NE(c->get(), nullptr);
+    EXPECT_EQ(named->gameBG.size(), 3u);
+    EXPECT_EQ(named->Horns.size(), 3u);
+    EXPECT_GT(named->ArrivalTime->length, 0.0f);
+}
+
 TEST_F(SoundsTest, WorksWithoutASavedStateService) {
     auto* go = kb::GameObject::Create("Lonely");
     go->SetActive(false);
