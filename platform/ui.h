@@ -26,6 +26,7 @@
 // - Several fingers are tracked at once, each with its own pressed object.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -219,6 +220,7 @@ class Canvas : public Component {
     float constantScaleFactor = 1;  // used by ConstantPixelSize
     int sortingOrder = 0;
 
+    Canvas();
     bool isRootCanvas() const;
     Canvas* rootCanvas();
     // Pixels per canvas unit on the current screen.
@@ -227,6 +229,12 @@ class Canvas : public Component {
     Vec2 canvasSize() const;
     // Root canvases that are active and enabled, in draw order (lowest first).
     static std::vector<Canvas*> RootCanvases();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    uint64_t seq_ = 0;  // creation order, for canvases of equal sortingOrder
 };
 
 // The rectangle of a UI element relative to its parent's rectangle. The anchors
@@ -289,6 +297,8 @@ class LayoutGroup : public Component {
     // Positions the children now (the layout does it before every hit test and
     // draw list).
     void Arrange();
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Clips what is drawn below it, and touches, to its rectangle (a scroll view's

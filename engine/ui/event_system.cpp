@@ -88,18 +88,10 @@ void SelectFromPress(GameObject* hit) {
 // ---- hit-testing ---------------------------------------------------------------------
 
 namespace {
-bool IsRaycastHit(GameObject* obj, const UIWalkState& s, Vec2 p) {
-    if (!s.blocks || !s.frame.valid) return false;
+bool IsRaycastHit(const UIWalkState& s, Vec2 p) {
+    if (!s.raycastTarget || !s.blocks || !s.frame.valid) return false;
     if (s.clipped && !s.clip.Contains(p)) return false;
-    bool target = false;
-    for (auto& c : obj->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (g && g->enabled() && g->raycastTarget) {
-            target = true;
-            break;
-        }
-    }
-    return target && PointInFrame(s.frame, p);
+    return PointInFrame(s.frame, p);
 }
 }  // namespace
 
@@ -108,7 +100,7 @@ GameObject* UI::Raycast(Vec2 screen) {
     GameObject* top = nullptr;
     // Later in draw order is above: keep the last hit.
     WalkCanvases([&](GameObject* obj, const UIWalkState& s) {
-        if (IsRaycastHit(obj, s, screen)) top = obj;
+        if (IsRaycastHit(s, screen)) top = obj;
     });
     return top;
 }
@@ -117,7 +109,7 @@ std::vector<GameObject*> UI::RaycastAll(Vec2 screen) {
     UpdateLayout();
     std::vector<GameObject*> out;
     WalkCanvases([&](GameObject* obj, const UIWalkState& s) {
-        if (IsRaycastHit(obj, s, screen)) out.push_back(obj);
+        if (IsRaycastHit(s, screen)) out.push_back(obj);
     });
     std::reverse(out.begin(), out.end());
     return out;

@@ -31,6 +31,7 @@ Affine2 Translate(Vec2 t) {
 Affine2 RotationScale(const Transform* t) {
     Quat q = t->localRotation();
     Vec3 s = t->localScale();
+    if (q == Quat::identity() && s.x == 1 && s.y == 1) return {};  // the usual case
     Vec3 cx = q * Vec3{s.x, 0, 0};
     Vec3 cy = q * Vec3{0, s.y, 0};
     Affine2 m;
@@ -43,10 +44,56 @@ Affine2 RotationScale(const Transform* t) {
 
 bool HasCanvasAbove(const GameObject* obj) {
     for (const Transform* t = obj->transform()->parent(); t; t = t->parent())
-        if (t->gameObject()->GetComponent<Canvas>()) return true;
+        if (FindExact<Canvas>(t->gameObject())) return true;
     return false;
 }
+
+bool IsGraphicType(const TypeInfo* ti) {
+    static const TypeInfo* graphic = &Graphic::StaticType();
+    for (; ti; ti = ti->base ? ti->base() : nullptr)
+        if (ti == graphic) return true;
+    return false;
+}
+
+// Enabled root-canvas candidates and layout groups, so a hit test does not
+// search every component of the scene for them.
+std::vector<Ref<Canvas>>& CanvasList() {
+    static std::vector<Ref<Canvas>> v;
+    return v;
+}
+std::vector<Ref<LayoutGroup>>& GroupList() {
+    static std::vector<Ref<LayoutGroup>> v;
+    return v;
+}
+uint64_t g_canvasSeq = 0;
 }  // namespace
+
+UIParts ClassifyUI(const GameObject* obj) {
+    static const TypeInfo* tRect = &RectTransform::StaticType();
+    static const TypeInfo* tCanvas = &Canvas::StaticType();
+    static const TypeInfo* tGroup = &CanvasGroup::StaticType();
+    static const TypeInfo* tMask = &RectMask::StaticType();
+    static const TypeInfo* tImage = &Image::StaticType();
+    static const TypeInfo* tText = &Text::StaticType();
+    UIParts p;
+    for (auto& c : obj->components()) {
+        const TypeInfo* ti = c->typeInfo();
+        if (!ti) continue;
+        if (ti == tRect) {
+            if (!p.rect) p.rect = static_cast<RectTransform*>(c.get());
+        } else if (ti == tCanvas) {
+            if (!p.canvas) p.canvas = static_cast<Canvas*>(c.get());
+        } else if (ti == tGroup) {
+            if (!p.group) p.group = static_cast<CanvasGroup*>(c.get());
+        } else if (ti == tMask) {
+            if (!p.mask) p.mask = static_cast<RectMask*>(c.get());
+        } else if (ti == tImage || ti == tText || IsGraphicType(ti)) {
+            auto* g = static_cast<Graphic*>(c.get());
+            if (g->enabled() && g->raycastTarget) p.raycastTarget = true;
+        }
+    }
+    return p;
+}
 
 Affine2 operator*(const Affine2& m, const Affine2& n) {
     Affine2 r;
@@ -81,7 +128,7 @@ bool Canvas::isRootCanvas() const {
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (Transform* t = transform()->parent(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+        if (auto* c = FindExact<Canvas>(t->gameObject())) root = c;
     return root;
 }
 
@@ -102,12 +149,30 @@ Vec2 Canvas::canvasSize() const {
     return {s.x / f, s.y / f};
 }
 
+Canvas::Canvas() : seq_(++g_canvasSeq) {}
+
+void Canvas::OnEnable() {
+    auto& v = CanvasList();
+    std::erase_if(v, [this](const Ref<Canvas>& r) { return !r.get() || r.get() == this; });
+    v.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase_if(CanvasList(),
+                  [this](const Ref<Canvas>& r) { return !r.get() || r.get() == this; });
+}
+
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
-        if (c->enabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Ref<Canvas>& r : CanvasList()) {
+        Canvas* c = r.get();
+        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    }
+    // By sorting order; equal orders in creation order.
+    std::sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->seq_ < b->seq_;
+    });
     return out;
 }
 
@@ -125,7 +190,7 @@ UIFrame UILayoutAccess::RootCanvasFrame(const Canvas& c) {
     f.toScreen.ty = screen.y * 0.5f;
     f.valid = true;
     // A root canvas's own RectTransform is driven to fill the screen.
-    if (auto* rt = c.GetComponent<RectTransform>()) {
+    if (auto* rt = FindExact<RectTransform>(c.gameObject())) {
         rt->anchorMin = {0, 0};
         rt->anchorMax = {0, 0};
         rt->pivot = {0.5f, 0.5f};
@@ -136,10 +201,14 @@ UIFrame UILayoutAccess::RootCanvasFrame(const Canvas& c) {
 }
 
 UIFrame UILayoutAccess::ChildFrame(const UIFrame& parent, const GameObject* obj) {
-    if (auto* c = obj->GetComponent<Canvas>(); c && !HasCanvasAbove(obj))
-        return RootCanvasFrame(*c);
+    return ChildFrame(parent, obj, ClassifyUI(obj));
+}
+
+UIFrame UILayoutAccess::ChildFrame(const UIFrame& parent, const GameObject* obj,
+                                   const UIParts& parts) {
+    if (parts.canvas && !HasCanvasAbove(obj)) return RootCanvasFrame(*parts.canvas);
     if (!parent.valid) return {};
-    auto* rt = obj->GetComponent<RectTransform>();
+    RectTransform* rt = parts.rect;
     if (!rt) return parent;  // a plain object inside a UI tree shares its parent's frame
     const UIRect& pr = parent.rect;
     Vec2 amin{pr.x + pr.width * rt->anchorMin.x, pr.y + pr.height * rt->anchorMin.y};
@@ -177,7 +246,7 @@ UIFrame UILayoutAccess::FrameOf(const GameObject* obj) {
     // Start at the outermost canvas; above it nothing matters.
     size_t start = chain.size();
     for (size_t i = 0; i < chain.size(); ++i)
-        if (chain[i]->GetComponent<Canvas>()) start = i;
+        if (FindExact<Canvas>(chain[i])) start = i;
     if (start == chain.size()) return {};
     UIFrame f;
     for (size_t i = start + 1; i-- > 0;) f = ChildFrame(f, chain[i]);
@@ -241,7 +310,7 @@ bool RectTransform::ScreenPointToLocal(Vec2 screen, Vec2& local) const {
 
 Canvas* RectTransform::canvas() const {
     for (const Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) return c;
+        if (auto* c = FindExact<Canvas>(t->gameObject())) return c;
     return nullptr;
 }
 
@@ -268,7 +337,7 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
 float GroupAlpha(const GameObject* obj) {
     float a = 1;
     for (const Transform* t = obj->transform(); t; t = t->parent()) {
-        auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+        auto* g = FindExact<CanvasGroup>(t->gameObject());
         if (!g || !g->enabled()) continue;
         a *= g->alpha;
         if (g->ignoreParentGroups) break;
@@ -278,7 +347,7 @@ float GroupAlpha(const GameObject* obj) {
 
 bool GroupsAllowInteraction(const GameObject* obj) {
     for (const Transform* t = obj->transform(); t; t = t->parent()) {
-        auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+        auto* g = FindExact<CanvasGroup>(t->gameObject());
         if (!g || !g->enabled()) continue;
         if (!g->interactable) return false;
         if (g->ignoreParentGroups) break;
@@ -288,7 +357,7 @@ bool GroupsAllowInteraction(const GameObject* obj) {
 
 bool GroupsBlockRaycasts(const GameObject* obj) {
     for (const Transform* t = obj->transform(); t; t = t->parent()) {
-        auto* g = t->gameObject()->GetComponent<CanvasGroup>();
+        auto* g = FindExact<CanvasGroup>(t->gameObject());
         if (!g || !g->enabled()) continue;
         if (!g->blocksRaycasts) return false;
         if (g->ignoreParentGroups) break;
@@ -302,9 +371,11 @@ namespace {
 void WalkNode(GameObject* obj, const UIWalkState& parent,
               const std::function<void(GameObject*, const UIWalkState&)>& visit) {
     if (obj->destroyed() || !obj->activeSelf()) return;
+    UIParts parts = ClassifyUI(obj);
     UIWalkState s = parent;
-    s.frame = UILayoutAccess::ChildFrame(parent.frame, obj);
-    if (auto* g = obj->GetComponent<CanvasGroup>(); g && g->enabled()) {
+    s.frame = UILayoutAccess::ChildFrame(parent.frame, obj, parts);
+    s.raycastTarget = parts.raycastTarget;
+    if (auto* g = parts.group; g && g->enabled()) {
         if (g->ignoreParentGroups) {
             s.alpha = g->alpha;
             s.blocks = g->blocksRaycasts;
@@ -314,7 +385,7 @@ void WalkNode(GameObject* obj, const UIWalkState& parent,
         }
     }
     visit(obj, s);
-    if (auto* m = obj->GetComponent<RectMask>(); m && m->enabled() && s.frame.valid) {
+    if (auto* m = parts.mask; m && m->enabled() && s.frame.valid) {
         const UIRect& r = s.frame.rect;
         Vec2 c[4] = {s.frame.toScreen.Apply({r.xMin(), r.yMin()}),
                      s.frame.toScreen.Apply({r.xMin(), r.yMax()}),
@@ -351,14 +422,25 @@ void WalkCanvases(const std::function<void(GameObject*, const UIWalkState&)>& vi
 
 // ---- layout groups -----------------------------------------------------------------
 
+void LayoutGroup::OnEnable() {
+    auto& v = GroupList();
+    std::erase_if(v, [this](const Ref<LayoutGroup>& r) { return !r.get() || r.get() == this; });
+    v.push_back(this);
+}
+
+void LayoutGroup::OnDisable() {
+    std::erase_if(GroupList(),
+                  [this](const Ref<LayoutGroup>& r) { return !r.get() || r.get() == this; });
+}
+
 void LayoutGroup::Arrange() {
-    auto* self = GetComponent<RectTransform>();
+    auto* self = FindExact<RectTransform>(gameObject());
     if (!self) return;
     std::vector<RectTransform*> kids;
     for (Transform* ch : transform()->children()) {
         GameObject* g = ch->gameObject();
         if (g->destroyed() || !g->activeSelf()) continue;
-        if (auto* rt = g->GetComponent<RectTransform>()) kids.push_back(rt);
+        if (auto* rt = FindExact<RectTransform>(g)) kids.push_back(rt);
     }
     UIRect own = self->rect();
     if (kind == Kind::Horizontal) {
@@ -443,8 +525,9 @@ void UI::UpdateLayout() {
     // Deepest groups first: an inner group that fits its content sets the size
     // that the outer group then places.
     std::vector<std::pair<int, LayoutGroup*>> groups;
-    for (LayoutGroup* g : FindObjectsOfType<LayoutGroup>())
-        if (g->enabled()) groups.push_back({Depth(g->transform()), g});
+    for (const Ref<LayoutGroup>& r : GroupList())
+        if (LayoutGroup* g = r.get(); g && g->isActiveAndEnabled())
+            groups.push_back({Depth(g->transform()), g});
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto& [d, g] : groups) g->Arrange();

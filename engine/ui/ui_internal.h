@@ -20,9 +20,32 @@ struct UIFrame {
     bool valid = false;
 };
 
+// The UI components of one object, found in one pass by comparing type tables
+// (much cheaper than a dynamic_cast per component per question; hit-testing
+// asks these of every element).
+struct UIParts {
+    RectTransform* rect = nullptr;
+    Canvas* canvas = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    bool raycastTarget = false;  // an enabled graphic that takes touches
+};
+UIParts ClassifyUI(const GameObject* obj);
+
+// The first component whose registered type is exactly T (for UI types nobody
+// derives from: RectTransform, Canvas, CanvasGroup, RectMask).
+template <class T>
+T* FindExact(const GameObject* obj) {
+    const TypeInfo* want = &T::StaticType();
+    for (auto& c : obj->components())
+        if (c->typeInfo() == want) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 struct UILayoutAccess {
     // The frame of `obj` given its parent's frame (a root canvas ignores the parent).
     static UIFrame ChildFrame(const UIFrame& parent, const GameObject* obj);
+    static UIFrame ChildFrame(const UIFrame& parent, const GameObject* obj, const UIParts& parts);
     // The frame of any object, computed from its root canvas down; invalid when
     // the object lies on no canvas.
     static UIFrame FrameOf(const GameObject* obj);
@@ -32,6 +55,7 @@ struct UILayoutAccess {
 // State carried down the tree while walking a canvas.
 struct UIWalkState {
     UIFrame frame;
+    bool raycastTarget = false;  // this object (not inherited)
     float alpha = 1;
     bool blocks = true;  // every group above blocks raycasts
     bool clipped = false;
