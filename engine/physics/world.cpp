@@ -445,6 +445,8 @@ void World::RebuildBody(Proxy* b) {
         c->ShapeKey(cp->key);
         cp->layer = c->gameObject()->layer;
         cp->parent = t->parent();
+        cp->lastPos = t->localPosition();  // for a child collider: its pose on the body
+        cp->lastRot = t->localRotation();
         std::unique_ptr<btCollisionShape> shape(c->CreateShape(cp->scale, true));
         if (!shape) continue;
         btTransform rel = objInv * Pose(t->position(), t->rotation()) *
@@ -595,7 +597,12 @@ void World::Prepare(bool readPoses, bool deliver) {
         Vec3 scale = t->lossyScale();
         bool shapeChanged = key != p->key || !(scale == p->scale);
         if (p->kind == Kind::Child) {
-            if (shapeChanged || c->gameObject()->layer != p->layer) {
+            // A collider on a child object that moved against its body (a door, a
+            // ramp) reshapes the body.
+            bool movedOnBody =
+                p->body && c->gameObject() != p->body->gameObject() &&
+                (!(t->localPosition() == p->lastPos) || !(t->localRotation() == p->lastRot));
+            if (shapeChanged || movedOnBody || c->gameObject()->layer != p->layer) {
                 if (Proxy* owner = p->body->proxy_.get()) owner->childrenDirty = true;
             }
         } else if (shapeChanged) {
