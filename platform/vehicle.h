@@ -258,6 +258,7 @@ class VehicleController : public Component {
     int groundLayers = ~(1 << 2);  // what the wheels stand on: all but "Ignore Raycast"
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void FixedUpdate() override;
 
@@ -280,7 +281,9 @@ class VehicleController : public Component {
   private:
     Drivetrain drivetrain_;
     std::vector<WheelState> states_;
-    std::vector<float> lastCompression_;
+    std::vector<float> lastCompression_;  // negative: unknown (placed, teleported)
+    Vec3 lastPosition_;
+    bool hasLastPosition_ = false;
     void SetEngine(bool on);
     void UpdateSteering(float target, float dt);
     std::vector<Ref<BoxCollider>> groundBoxes_;  // boxes near the wheels in the last step

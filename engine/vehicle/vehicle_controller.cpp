@@ -120,6 +120,13 @@ void VehicleController::Awake() {
                    " has no Rigidbody: it will not move");
 }
 
+void VehicleController::OnEnable() {
+    // Placed or switched on again: the springs start from where they are,
+    // not from where they were when the vehicle was last seen.
+    lastCompression_.assign(wheels.size(), -1.f);
+    hasLastPosition_ = false;
+}
+
 void VehicleController::Start() {
     if (startEngineOnStart && !engineRunning) StartEngine();
 }
@@ -178,6 +185,11 @@ void VehicleController::FixedUpdate() {
 
     Rigidbody* rb = rigidbody();
     Vec3 velocity = rb ? rb->velocity() : Vec3{};
+    Vec3 here = transform()->position();
+    if (hasLastPosition_ && Distance(here, lastPosition_) > velocity.length() * dt * 2 + 0.5f)
+        lastCompression_.assign(wheels.size(), -1.f);  // moved by code, not driven there
+    lastPosition_ = here;
+    hasLastPosition_ = true;
     float forwardSpeed = Dot(velocity, transform()->forward());
     drivetrain_.wheelRadius = wheels.empty() ? 0.5f : wheels[0].radius;
     Drivetrain::Output out = drivetrain_.Step(tuning, engineRunning, fuelInput, inputs.throttle,
@@ -318,7 +330,8 @@ void VehicleController::DriveWheels(Rigidbody& rb, const Drivetrain::Output& out
         Vec3 mount = T->TransformPoint(w.position);
         float reach = w.suspensionLength + w.radius;
         float compression = std::max(0.f, reach - h.distance);
-        float compressionSpeed = (compression - lastCompression_[i]) / dt;
+        float compressionSpeed =
+            lastCompression_[i] < 0 ? 0.f : (compression - lastCompression_[i]) / dt;
         lastCompression_[i] = compression;
         float load = tuning.springRate * compression + tuning.damperRate * compressionSpeed;
         load = Clamp(load, 0, tuning.maxSuspensionForce);

@@ -104,6 +104,31 @@ TEST(BusDrive, RestsAndRunsSmoothlyOnALongRoadBox) {
     for (const kb::WheelState& w : road.bus->wheelStates()) EXPECT_TRUE(w.grounded);
 }
 
+TEST(BusDrive, PlacingItAtASpawnPointDoesNotMakeItHop) {
+    Road road;
+    // As the level does: switched off, moved to the spawn point (a little low
+    // on its springs, turned), switched on again.
+    road.bus->gameObject()->SetActive(false);
+    road.bus->transform()->setPosition({40, -0.08f, -1200});
+    road.bus->transform()->setEulerAngles({0, 90, 0});
+    road.bus->gameObject()->SetActive(true);
+    float worstUp = 0;
+    for (int i = 0; i < 100; ++i) {
+        road.engine->Frame(kStep);
+        worstUp = std::max(worstUp, road.rb->velocity().y);
+    }
+    EXPECT_LT(worstUp, 0.4f);
+    EXPECT_LT(road.bus->speed, 0.2f);
+    EXPECT_NEAR(road.bus->transform()->eulerAngles().y, 90, 0.5f);
+    // A wheel's model sits on the road under its mount.
+    kb::GameObject* model = kb::GameObject::Create("WheelModel");
+    model->transform()->SetParent(road.bus->transform(), false);
+    road.bus->wheels[0].model = model->transform();
+    road.engine->Frame(kStep);
+    const kb::WheelSetup& w = road.bus->wheels[0];
+    EXPECT_NEAR(model->transform()->position().y, w.radius, 0.02f);
+}
+
 TEST(BusDrive, ReachesEightyInASensibleTimeAndTopsOutNearNinetyFive) {
     Road road;
     road.bus->StartEngine();
