@@ -216,7 +216,7 @@ class Light : public Component {
     float intensity = 1;
     float range = 10;      // point and spot
     float spotAngle = 40;  // spot, full cone in degrees
-    bool shadows = false;  // directional only: the sun casts shadows at high quality
+    bool shadows = true;   // directional only: the sun casts shadows where quality allows
 };
 
 class RenderSettings {

@@ -23,6 +23,9 @@ struct Registry {
     std::map<std::string, std::string> aliases;
     std::vector<std::unique_ptr<Material>> instances;
     unsigned long long nextInstance = 1;
+    // Names that failed to load: asked again (a renderer asks every frame),
+    // they answer null without another log line.
+    std::set<std::string> missing;
 };
 
 Registry& Reg() {
@@ -165,12 +168,14 @@ Material* Materials::Find(const std::string& name) {
             if (m->resourceName == name) return m.get();
         return nullptr;
     }
+    if (r.missing.count(name)) return nullptr;
     std::string key = StripJson(name);
     if (key.find('/') == std::string::npos) key = "materials/" + key;
     std::string err;
     Material* m = LoadFromFile(key, err);
     if (!m) {
         Debug::Log("Material '" + name + "' not loaded: " + err);
+        r.missing.insert(name);
         return nullptr;
     }
     if (key != name) r.aliases[name] = key;
@@ -216,6 +221,7 @@ void Materials::Clear() {
     r.instances.clear();
     r.shared.clear();
     r.aliases.clear();
+    r.missing.clear();
 }
 
 int Materials::liveCount() {
