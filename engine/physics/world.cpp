@@ -270,8 +270,7 @@ void World::Unregister(Rigidbody* rb, bool notify) {
             cp->body = nullptr;
         }
     std::erase(bodies, p);
-    // Keep the body's velocity for a re-activation? No: a body that comes back
-    // starts at rest, as a freshly placed one does.
+    // A body that comes back starts at rest, as a freshly placed one does.
     std::unique_ptr<Proxy> dead = std::move(rb->proxy_);
     topologyDirty = true;
     if (notify)
@@ -571,6 +570,9 @@ void World::SetGravity(Vec3 g) {
 // ---- prepare ------------------------------------------------------------------------
 
 void World::Prepare(bool readPoses, bool deliver) {
+    // A query must not run game code: exits it causes wait for the next delivery.
+    const bool wasDelivering = delivering;
+    if (!deliver) delivering = true;
     // Objects destroyed since the last step are out of this one; the other side
     // hears its exit now.
     {
@@ -580,8 +582,8 @@ void World::Prepare(bool readPoses, bool deliver) {
             if (p->body->gameObject()->destroyed()) deadBodies.push_back(p->body);
         for (Proxy* p : colliders)
             if (p->collider->gameObject()->destroyed()) deadColliders.push_back(p->collider);
-        for (Collider* c : deadColliders) Unregister(c);
         for (Rigidbody* rb : deadBodies) Unregister(rb);
+        for (Collider* c : deadColliders) Unregister(c);
     }
     std::vector<float>& key = Scratch();
     for (Proxy* p : colliders) {
@@ -636,6 +638,7 @@ void World::Prepare(bool readPoses, bool deliver) {
     }
     filterDirty = false;
     if (readPoses) ReadPoses(false);
+    delivering = wasDelivering;
     if (deliver) FlushExits();
 }
 

@@ -152,8 +152,8 @@ struct World {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btOverlapFilterCallback> filter;  // outlives the world that calls it
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics;
-    std::unique_ptr<btOverlapFilterCallback> filter;
 
     Vec3 gravity{0, -9.81f, 0};
     uint32_t ignore[32] = {};  // bit j of ignore[i]: layers i and j do not meet
