@@ -522,6 +522,8 @@ class Slider : public Selectable {
 // A view whose content is moved by drags (with inertia after the finger lifts,
 // on unscaled time) or by setting normalizedPosition (0,0 = content's bottom-left
 // at the viewport's bottom-left, 1,1 = top-right at top-right).
+// Drags reach it through its children and through a raycast target on its own
+// object (give the view an Image, possibly fully transparent).
 class ScrollRect : public Component, public PointerHandler {
     KB_TYPE(ScrollRect, Component)
   public:
@@ -601,6 +603,7 @@ class DragArea : public Component, public PointerHandler {
 // Pointer events bound like button clicks, one list per kind of event. Only the
 // kinds that have an entry are taken: an EventTrigger with down and up entries
 // still lets drags reach a scroll view above it.
+// In layout files: 0 PointerDown, 1 PointerUp, 2 PointerClick, 3 BeginDrag, 4 Drag, 5 EndDrag.
 enum class EventTriggerType { PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
 
 struct EventTriggerEntry {
@@ -715,7 +718,8 @@ class UI {
 
     // Creates an active object with a RectTransform under `parent` (or at the root).
     static GameObject* CreateElement(const std::string& name, GameObject* parent = nullptr);
-    // Forgets every pointer press (tests; a scene switch does it by itself).
+    // Forgets every pointer press (tests). A press whose object is destroyed by
+    // a scene switch releases nothing and clicks nothing.
     static void ResetPointers();
 };
 

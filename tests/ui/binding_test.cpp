@@ -143,3 +143,33 @@ TEST_F(UITest, LayoutFromAFileBindsByReference) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every UI and minimap component can be named in a layout file, and what it
+// writes reads back into a fresh one unchanged.
+class ReflectedTypeTest : public UITest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ReflectedTypeTest, CreatedByNameAndRoundTripsItsFields) {
+    const kb::TypeInfo* type = kb::TypeRegistry::Find(GetParam());
+    ASSERT_NE(type, nullptr) << GetParam();
+    kb::GameObject* a = kb::UI::CreateElement("A", canvas);
+    kb::Component* c = a->AddComponent(GetParam());
+    ASSERT_NE(c, nullptr);
+    kb::json written = kb::WriteFields(*type, type->fromObject(c), nullptr);
+    EXPECT_FALSE(written.contains("type")) << "a field would hide the component's type name";
+    EXPECT_FALSE(written.contains("enabled"));
+    kb::GameObject* b = kb::UI::CreateElement("B", canvas);
+    kb::Component* d = b->AddComponent(GetParam());
+    std::string err;
+    ASSERT_TRUE(kb::ReadFields(*type, type->fromObject(d), written, nullptr, err)) << err;
+    EXPECT_EQ(kb::WriteFields(*type, type->fromObject(d), nullptr), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ReflectedTypeTest,
+                         ::testing::Values("Canvas", "RectTransform", "LayoutGroup", "RectMask",
+                                           "CanvasGroup", "Image", "Text", "Button", "Toggle",
+                                           "ToggleGroup", "Slider", "ScrollRect", "DragArea",
+                                           "EventTrigger", "EventSystem"));
+
+}  // namespace
