@@ -224,7 +224,19 @@ class Drivetrain {
 
 // ---- the controller --------------------------------------------------------
 
-// Put it on an object with a Rigidbody (and a body collider above the wheels).
+// Put it on an object with a Rigidbody and a body collider that clears the
+// road: the wheels are rays, not colliders. As a prefab that is
+//   Rigidbody {"mass": 12000, "drag": 0.01, "automaticCenterOfMass": false,
+//              "centerOfMass": [0, 0.8, 0.6]},
+//   BoxCollider {"center": [0, 1.95, 0], "size": [2.55, 2.7, 12]},
+//   VehicleController {}          (no wheels listed: the city bus's four)
+// which is what CreateCityBus builds in code. The body origin is the ground
+// line: the bus rests with its origin about 1 cm below the road surface.
+//
+// The HUD drives it through VehicleInputSource, e.g.
+//   VehicleInputSource::provider = [](VehicleInput& in) {
+//       in.throttle = HUDListner::Throtle; in.brake = HUDListner::Brake; ... };
+// and hears it through VehicleEvents (engine toggles, fuel used).
 class VehicleController : public Component {
     KB_TYPE(VehicleController, Component)
   public:
