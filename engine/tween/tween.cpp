@@ -29,7 +29,9 @@ float SafeSeconds(float s) {
     return s >= 0 && std::isfinite(s) ? s : 0.f;
 }
 
-void Guarded(const char* what, const std::function<void()>& fn) {
+// A template, not std::function: this wraps every step of every tween.
+template <class F>
+void Guarded(const char* what, F&& fn) {
     try {
         fn();
     } catch (const std::exception& e) {
@@ -115,12 +117,18 @@ bool TweenSystem::OwnerGone(const TweenData& t) const {
     return false;
 }
 
+void TweenSystem::Sweep() {
+    if (busy_ == 0) std::erase_if(list_, [](auto& p) { return p->dead; });
+}
+
 bool TweenSystem::Cancel(TweenData* t, bool callComplete) {
     if (!t || t->dead) return false;
     t->dead = true;
     byId_.erase(t->id);
+    ++busy_;
     if (callComplete) Finish(*t);
-    if (!stepping_) std::erase_if(list_, [](auto& p) { return p->dead; });
+    --busy_;
+    Sweep();
     return true;
 }
 
@@ -129,7 +137,10 @@ int TweenSystem::CancelMatching(Object* target, bool callComplete) {
     for (auto& t : list_)
         if (!t->dead && Matches(*t, target)) hits.push_back(t.get());
     int n = 0;
+    ++busy_;  // the hits stay in memory while completions run
     for (TweenData* t : hits) n += Cancel(t, callComplete) ? 1 : 0;
+    --busy_;
+    Sweep();
     return n;
 }
 
@@ -142,7 +153,7 @@ bool TweenSystem::IsTweening(Object* target) const {
 void TweenSystem::CancelAll() {
     for (auto& t : list_) t->dead = true;
     byId_.clear();
-    if (!stepping_) list_.clear();
+    Sweep();
 }
 
 void TweenSystem::Step() {
@@ -151,7 +162,7 @@ void TweenSystem::Step() {
     const int frame = Time::frameCount();
     const float scaled = e->clock().deltaTime;
     const float unscaled = e->clock().unscaledDeltaTime;
-    stepping_ = true;
+    ++busy_;
     // By index: callbacks may append tweens (they wait for the next frame).
     for (size_t i = 0; i < list_.size(); ++i) {
         TweenData& t = *list_[i];
@@ -163,8 +174,8 @@ void TweenSystem::Step() {
         }
         Advance(t, t.ignoreTimeScale ? unscaled : scaled);
     }
-    stepping_ = false;
-    std::erase_if(list_, [](auto& p) { return p->dead; });
+    --busy_;
+    Sweep();
 }
 
 void TweenSystem::CaptureFrom(TweenData& t) {
@@ -277,7 +288,7 @@ void TweenSystem::Advance(TweenData& t, float dt) {
         if (t.dead) return;  // a setter cancelled it
         t.legsDone++;
         if (t.legs >= 0 && t.legsDone >= t.legs) {
-            if (t.onUpdate) Guarded("update", [&] { t.onUpdate(1.f); });
+            if (t.onUpdate) Guarded("update", [&] { t.onUpdate(lastEnd); });
             t.dead = true;
             byId_.erase(t.id);
             Complete(t);

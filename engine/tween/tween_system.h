@@ -105,7 +105,11 @@ class TweenSystem {
     std::vector<std::unique_ptr<TweenData>> list_;
     std::unordered_map<TweenId, TweenData*> byId_;
     TweenId nextId_ = 1;
-    bool stepping_ = false;
+    // Above 0 while tweens are being stepped or cancelled: callbacks may run, so
+    // dead tweens stay in the list (a callback's own tween among them) until the
+    // outermost call sweeps them.
+    int busy_ = 0;
+    void Sweep();
 };
 
 // Starts a tween of `kind` lasting `seconds` (bad values taken as 0); null,

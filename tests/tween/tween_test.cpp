@@ -186,6 +186,36 @@ TEST_F(TweenBehaviour, CancelByObjectIdOrWithCompletion) {
     EXPECT_EQ(bDone, 1);
 }
 
+TEST_F(TweenBehaviour, CompletionsThatCancelOtherTweensAreSafe) {
+    auto* go = kb::GameObject::Create("panel");
+    int calls = 0;
+    kb::Tweener other = Tween::Value(nullptr, 0.f, 1.f, 5.f, [](float) {});
+    // Cancelled with completion from outside a frame, its callback cancels the
+    // rest of the object's tweens and everything else.
+    Tween::MoveLocal(go->transform(), {1, 0, 0}, 1.f).setOnComplete([&] {
+        ++calls;
+        Tween::Cancel(go, true);
+        Tween::CancelAll();
+    });
+    Tween::Scale(go->transform(), {2, 2, 2}, 1.f).setOnComplete([&] { ++calls; });
+    Tween::Cancel(go, true);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(other.isActive());
+    EXPECT_EQ(go->transform()->localPosition().x, 1.f);
+    // The same inside a frame.
+    Tween::Value(nullptr, 0.f, 1.f, 0.1f, [](float) {}).setOnComplete([&] {
+        ++calls;
+        Tween::CancelAll();
+        Tween::Value(nullptr, 0.f, 1.f, 0.1f, [](float) {}).setOnComplete([&] { ++calls; });
+    });
+    Tween::Value(nullptr, 0.f, 1.f, 0.1f, [](float) {}).setOnComplete([&] { ++calls; });
+    Frames(1);
+    EXPECT_EQ(calls, 3);
+    Frames(1);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(Tween::activeCount(), 0);
+}
+
 TEST_F(TweenBehaviour, TweenOfADestroyedObjectStopsSilently) {
     auto* go = kb::GameObject::Create("coin");
     auto* child = kb::GameObject::Create("shine");
