@@ -41,8 +41,10 @@
 //   or an inactive one, and an object destroyed during a step is out of the next.
 // - Layers: GameObject::layer (0..31). Physics::IgnoreLayerCollision removes pairs
 //   of two layers (contacts and triggers); queries take a layer mask.
-// - A ray that starts inside a collider does not hit that collider (a wheel's ray
-//   from inside the bus body sees the road, not the bus).
+// - Rays are exact against boxes, spheres and capsules of any size (solved in the
+//   shape's own frame) and against triangle meshes; convex hulls go through the
+//   general convex cast (millimetres). A ray that starts inside a collider does
+//   not hit that collider (a wheel's ray from inside the bus body sees the road).
 // - Queries (raycasts, overlaps) see the world as of the last step, plus bodies and
 //   colliders added since; call Physics::SyncTransforms() (or set
 //   autoSyncTransforms) to make them see Transforms moved since the last step.

@@ -5,7 +5,6 @@
 
 #include "engine/physics/world.h"
 
-#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include "platform/log.h"
 
 namespace kb {
@@ -345,20 +344,12 @@ bool Collider::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHi
     Vec3 dir = direction.normalized();
     if (dir.sqrLength() == 0 || !(maxDistance > 0)) return false;
     float len = std::min(maxDistance, 1e5f);
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btCollisionObject probe;
-    probe.setCollisionShape(const_cast<btCollisionShape*>(s));
-    probe.setWorldTransform(pose);
-    btCollisionObjectWrapper wrap(nullptr, s, &probe, pose, -1, -1);
-    btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from),
-                                            btTransform(btQuaternion::getIdentity(), to), &wrap,
-                                            cb);
-    if (!cb.hasHit()) return false;
+    physics_detail::RayHit h;
+    if (!physics_detail::RayShape(s, pose, ToBt(origin), ToBt(dir), len, h)) return false;
     if (hit) {
-        hit->distance = cb.m_closestHitFraction * len;
-        hit->point = origin + dir * hit->distance;
-        hit->normal = FromBt(cb.m_hitNormalWorld.normalized());
+        hit->distance = h.t;
+        hit->point = origin + dir * h.t;
+        hit->normal = FromBt(h.normal.normalized());
         hit->collider = const_cast<Collider*>(this);
         hit->rigidbody = attachedRigidbody();
         hit->transform = hit->rigidbody ? hit->rigidbody->transform() : transform();

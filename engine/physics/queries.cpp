@@ -80,43 +80,56 @@ RaycastHit ToHit(const World* w, const Found& f, float length) {
     return h;
 }
 
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    RayCallback(Filter f, bool all, btVector3 from, btVector3 to)
-        : filter(f), all(all), from(from), to(to) {}
-    Filter filter;
-    bool all;
-    btVector3 from, to;
-    std::vector<Found> found;
-
-    bool needsCollision(btBroadphaseProxy* bp) const override {
-        return filter.Accept(static_cast<const btCollisionObject*>(bp->m_clientObject));
+// Objects whose bounds the ray crosses, in broadphase order.
+struct RayCandidates : btBroadphaseRayCallback {
+    RayCandidates(const btVector3& from, const btVector3& to) {
+        btVector3 dir = to - from;
+        btScalar len = dir.length();
+        dir /= len;
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = len;
     }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
-                             bool normalInWorldSpace) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = filter.Resolve(r.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() *
-                                               r.m_hitNormalLocal;
-        Found f{r.m_hitFraction, FromBt(n.normalized()), FromBt(from.lerp(to, r.m_hitFraction)), c};
-        if (all) {
-            auto it = std::find_if(found.begin(), found.end(),
-                                   [c](const Found& x) { return x.collider == c; });
-            if (it == found.end())
-                found.push_back(f);
-            else if (f.fraction < it->fraction)
-                *it = f;
-            return m_closestHitFraction;
-        }
-        if (found.empty() || f.fraction < found[0].fraction) {
-            found.assign(1, f);
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-        }
-        return m_closestHitFraction;
+    std::vector<const btCollisionObject*> objects;
+    bool process(const btBroadphaseProxy* proxy) override {
+        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
     }
 };
+
+// Every collider the ray hits, nearest hit per collider, in no particular order.
+std::vector<Found> CastRay(World* w, const Filter& filter, Vec3 origin, Vec3 dir, float len) {
+    btVector3 from = ToBt(origin), d = ToBt(dir), to = ToBt(origin + dir * len);
+    RayCandidates cand(from, to);
+    w->dynamics->getBroadphase()->rayTest(from, to, cand);
+    std::vector<Found> found;
+    for (const btCollisionObject* obj : cand.objects) {
+        if (!filter.Accept(obj)) continue;
+        auto* p = static_cast<const Proxy*>(obj->getUserPointer());
+        std::function<bool(int)> childOk;
+        if (p->kind == Kind::Body)
+            childOk = [&](int i) {
+                return static_cast<size_t>(i) < p->children.size() &&
+                       filter.InMask(p->children[static_cast<size_t>(i)]);
+            };
+        physics_detail::RayHit h;
+        if (!physics_detail::RayShape(obj->getCollisionShape(), obj->getWorldTransform(), from, d,
+                                      len, h, childOk))
+            continue;
+        Collider* c = filter.Resolve(obj, h.child);
+        if (!c) continue;
+        Found f{h.t / len, FromBt(h.normal.normalized()), origin + dir * h.t, c};
+        auto it = std::find_if(found.begin(), found.end(),
+                               [c](const Found& x) { return x.collider == c; });
+        if (it == found.end())
+            found.push_back(f);
+        else if (f.fraction < it->fraction)
+            *it = f;
+    }
+    return found;
+}
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     explicit SweepCallback(Filter f) : filter(f) {}
@@ -253,11 +266,13 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, int layerM
     if (!RayArgs(origin, direction, maxDistance, dir, len)) return false;
     World* w = QueryWorld();
     if (!w) return false;
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
-    RayCallback cb(Filter{w, layerMask, HitsTriggers(q)}, false, from, to);
-    w->dynamics->rayTest(from, to, cb);
-    if (cb.found.empty()) return false;
-    if (hit) *hit = ToHit(w, cb.found[0], len);
+    std::vector<Found> found = CastRay(w, Filter{w, layerMask, HitsTriggers(q)}, origin, dir, len);
+    if (found.empty()) return false;
+    auto best = std::min_element(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return World::SerialOf(a.collider) < World::SerialOf(b.collider);
+    });
+    if (hit) *hit = ToHit(w, *best, len);
     return true;
 }
 
@@ -273,15 +288,13 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
     if (!RayArgs(origin, direction, maxDistance, dir, len)) return {};
     World* w = QueryWorld();
     if (!w) return {};
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * len);
-    RayCallback cb(Filter{w, layerMask, HitsTriggers(q)}, true, from, to);
-    w->dynamics->rayTest(from, to, cb);
-    std::sort(cb.found.begin(), cb.found.end(), [](const Found& a, const Found& b) {
+    std::vector<Found> found = CastRay(w, Filter{w, layerMask, HitsTriggers(q)}, origin, dir, len);
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
         return World::SerialOf(a.collider) < World::SerialOf(b.collider);
     });
     std::vector<RaycastHit> out;
-    for (const Found& f : cb.found) out.push_back(ToHit(w, f, len));
+    for (const Found& f : found) out.push_back(ToHit(w, f, len));
     return out;
 }
 

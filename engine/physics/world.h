@@ -14,6 +14,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -138,6 +139,19 @@ inline btTransform Offset(Vec3 p) {
 }
 // The pose of a collider's shape: its Transform's pose with the centre offset (scaled).
 btTransform ColliderPose(const Collider* c, Vec3 center, Vec3 scale);
+
+// A ray (unit direction, length len) against one shape. Boxes, spheres and
+// capsules are solved exactly; other shapes go through Bullet. A ray starting
+// inside a shape does not hit it. On a hit: t (distance), the world normal and,
+// in a compound, the child index (else -1). `childOk` filters compound children.
+struct RayHit {
+    float t = 0;
+    btVector3 normal{0, 1, 0};
+    int child = -1;
+};
+bool RayShape(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+              const btVector3& dir, float len, RayHit& hit,
+              const std::function<bool(int)>& childOk = nullptr);
 
 struct World {
     explicit World(Engine* e);

@@ -210,9 +210,42 @@ TEST_F(PhysicsTest, CapsuleAndScaledColliders) {
     pole->transform()->setLocalScale({2, 2, 1});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 0.5f}, {0, -1, 0}, hit));
-    EXPECT_NEAR(hit.point.y, 1.f, 0.01f);  // radius 0.5 scaled by 2
+    EXPECT_NEAR(hit.point.y, 1.f, 1e-4f);  // radius 0.5 scaled by 2
     EXPECT_FALSE(Physics::Raycast({0, 10, 2.2f}, {0, -1, 0}, hit)) << "caps end at z = 2";
     EXPECT_TRUE(cap->Raycast({0, 10, 0}, {0, -1, 0}, 20, &hit));
     Vec3 c = cap->ClosestPoint({0, 5, 0});
     EXPECT_NEAR(c.y, 1.f, 1e-3f);
+}
+
+// Wheels measure the road with rays a few decimetres long over boxes hundreds of
+// metres big: the distance must be exact there too.
+TEST_F(PhysicsTest, RaysAreExactOnLargePrimitives) {
+    GameObject* road = Make("Road", {0, -0.5f, 0});
+    Box(road, {1200, 1, 1200});
+    GameObject* dome = Make("Dome", {0, -400, 0});
+    dome->AddComponent<SphereCollider>()->radius = 400;
+    GameObject* pipe = Make("Pipe", {0, 0, 0});
+    auto* cap = pipe->AddComponent<CapsuleCollider>();
+    cap->radius = 300;
+    cap->height = 2000;
+    cap->direction = 0;
+    pipe->transform()->setPosition({0, -300, 0});
+    pipe->layer = 3;
+    dome->layer = 4;
+    struct Row {
+        int mask;
+        Vec3 origin;
+        float expect;
+    };
+    const Row rows[] = {
+        {1 << 0, {590, 0.4f, -590}, 0.4f},    {1 << 0, {-3, 0.37f, 2}, 0.37f},
+        {1 << 0, {321.5f, 0.05f, 17}, 0.05f}, {1 << 4, {0, 0.3f, 0}, 0.3f},
+        {1 << 3, {700, 0.25f, 0}, 0.25f},
+    };
+    for (const Row& row : rows) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(row.origin, {0, -1, 0}, hit, 1, row.mask)) << row.origin.x;
+        EXPECT_NEAR(hit.distance, row.expect, 1e-4f) << row.origin.x;
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    }
 }
