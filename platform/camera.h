@@ -111,9 +111,11 @@ class FollowCamera : public Component {
 
     void OnEnable() override;
     void LateUpdate() override;
-    // Puts the rig at its resting place behind the target at once (after a
-    // teleport, or when the camera is switched on).
+    // Puts the rig at its resting place behind the target at once. Done by
+    // itself when the camera is switched on and when the target jumps more
+    // than `snapDistance` in one frame (a reset to a save point).
     void Snap();
+    float snapDistance = 25;
     Transform* pivotTransform();
     Camera* camera() const;
 
@@ -121,6 +123,7 @@ class FollowCamera : public Component {
     bool hasState_ = false;
     float yaw_ = 0;
     float currentHeight_ = 0;
+    Vec3 lastTargetPos_;
     Transform* Resolve();
     void Place(Transform* t);
 };

@@ -32,6 +32,7 @@ KB_REFLECT(FollowCamera) {
         .field("lookAtHeight", &FollowCamera::lookAtHeight)
         .field("rotationDamping", &FollowCamera::rotationDamping)
         .field("heightDamping", &FollowCamera::heightDamping)
+        .field("snapDistance", &FollowCamera::snapDistance)
         .op("Snap", &FollowCamera::Snap);
 }
 
@@ -65,6 +66,7 @@ void FollowCamera::Snap() {
     if (!t) return;
     yaw_ = YawOf(t->forward());
     currentHeight_ = t->position().y + height;
+    lastTargetPos_ = t->position();
     hasState_ = true;
     Place(t);
 }
@@ -87,8 +89,13 @@ void FollowCamera::LateUpdate() {
         Snap();
         return;
     }
+    if (Distance(t->position(), lastTargetPos_) > snapDistance) {
+        Snap();
+        return;
+    }
     float dt = Time::deltaTime();
     if (dt <= 0) return;  // paused: the view holds still
+    lastTargetPos_ = t->position();
     yaw_ = LerpAngle(yaw_, YawOf(t->forward()), Approach(rotationDamping, dt));
     yaw_ = std::fmod(yaw_, 360.f);
     currentHeight_ = Lerp(currentHeight_, t->position().y + height, Approach(heightDamping, dt));

@@ -110,6 +110,17 @@ TEST_F(FollowCameraTest, SwitchingOnAgainSnapsBehindATeleportedTarget) {
     rig->SetActive(true);
     engine.Frame(0.02f);
     EXPECT_LT(kb::Distance(rig->transform()->position(), RestingPlace()), 1e-3f);
+
+    // A reset to a save point far away, camera on: it cuts there too...
+    bus->transform()->setPosition({300, 0, 0});
+    bus->transform()->setEulerAngles({0, 270, 0});
+    engine.Frame(0.02f);
+    EXPECT_LT(kb::Distance(rig->transform()->position(), RestingPlace()), 1e-3f);
+    // ...while driving on (a few metres a frame) is followed smoothly.
+    bus->transform()->setPosition({296, 0, 0});
+    bus->transform()->setEulerAngles({0, 300, 0});
+    engine.Frame(0.02f);
+    EXPECT_GT(kb::Distance(rig->transform()->position(), RestingPlace()), 1.f);
 }
 
 TEST_F(FollowCameraTest, DistanceAndHeightSetAtRunTimeTakeEffect) {
