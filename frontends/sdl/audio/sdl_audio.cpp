@@ -1,12 +1,46 @@
 #include "frontends/sdl/audio/sdl_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "frontends/sdl/audio/audio_decode.h"
 #include "platform/log.h"
 
 namespace kb {
+
+namespace {
+
+// Sound libraries below SDL print their own complaints to stderr when there
+// is no card; SDL reports the same through SDL_GetError, which we log once.
+// Standard error is pointed at /dev/null only while the device opens.
+class QuietStderr {
+  public:
+    QuietStderr() {
+        fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+}  // namespace
 
 SdlAudioOutput::~SdlAudioOutput() {
     Close();
@@ -23,6 +57,7 @@ bool SdlAudioOutput::Open(const SdlAudioOptions& opts) {
     want.userdata = this;
 
     auto tryOpen = [&]() -> bool {
+        QuietStderr quiet;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec have{};
         // SDL converts rate, format and channels for us: the mixer works in
