@@ -372,6 +372,8 @@ void WalkNode(GameObject* obj, const UIWalkState& parent,
               const std::function<void(GameObject*, const UIWalkState&)>& visit) {
     if (obj->destroyed() || !obj->activeSelf()) return;
     UIParts parts = ClassifyUI(obj);
+    // A switched-off canvas hides its subtree (a nested one too).
+    if (parts.canvas && !parts.canvas->enabled()) return;
     UIWalkState s = parent;
     s.frame = UILayoutAccess::ChildFrame(parent.frame, obj, parts);
     s.raycastTarget = parts.raycastTarget;

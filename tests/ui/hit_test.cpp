@@ -127,6 +127,15 @@ TEST_F(UITest, DrawListIsBackToFrontWithGroupAlphaAndHidesInactiveObjects) {
     EXPECT_EQ(items[1].color.a, 0.25f);
     EXPECT_EQ(items[0].corners[0], Px({-50, -50}));
     EXPECT_EQ(items[0].corners[2], Px({50, 50}));
+
+    // A nested canvas switched off hides what it holds, from the eye and the finger.
+    kb::Image* sub = Panel("Sub", nullptr, {300, 0}, {100, 100});
+    auto* nested = sub->gameObject()->AddComponent<kb::Canvas>();
+    EXPECT_EQ(kb::UI::Raycast(Px({300, 0})), sub->gameObject());
+    nested->setEnabled(false);
+    EXPECT_EQ(kb::UI::Raycast(Px({300, 0})), nullptr);
+    kb::UI::CollectDrawList(items);
+    EXPECT_EQ(items.size(), 2u);
 }
 
 }  // namespace
