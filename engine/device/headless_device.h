@@ -22,6 +22,13 @@ struct DeviceFacts {
     std::string version = "0.1.0";
 };
 
+// Facts from a JSON object, for scripts and the headless runner's options:
+//   {"systemMemorySize": 1200, "deviceType": "Handheld",
+//    "internetReachability": "NotReachable", ...}
+// Members left out keep their values; an unknown member, a wrong type or an
+// unknown enumeration name is an error naming it, and leaves `facts` as it was.
+bool ParseDeviceFacts(const std::string& text, DeviceFacts& facts, std::string& err);
+
 class HeadlessDeviceProvider : public DeviceProvider {
   public:
     HeadlessDeviceProvider() = default;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/device/headless_device.h"
@@ -56,6 +57,49 @@ TEST_F(DeviceTest, NeverSleepReachesProvidersInstalledLater) {
     EXPECT_TRUE(Device::neverSleep());
     Device::SetNeverSleep(false);
     EXPECT_FALSE(later.neverSleep);
+}
+
+TEST(DeviceFactsJson, SetsTheNamedFactsAndKeepsTheRest) {
+    DeviceFacts f;
+    std::string err;
+    ASSERT_TRUE(ParseDeviceFacts(R"({"systemMemorySize":1200,"deviceType":"Handheld",
+        "internetReachability":"NotReachable","deviceModel":"Phone X","graphicsMemorySize":-1})",
+                                 f, err))
+        << err;
+    EXPECT_EQ(f.systemMemorySize, 1200);
+    EXPECT_EQ(f.deviceType, DeviceType::Handheld);
+    EXPECT_EQ(f.internetReachability, NetworkReachability::NotReachable);
+    EXPECT_EQ(f.deviceModel, "Phone X");
+    EXPECT_EQ(f.graphicsMemorySize, -1);
+    EXPECT_EQ(f.processorCount, DeviceFacts{}.processorCount);
+    ASSERT_TRUE(
+        ParseDeviceFacts(R"({"internetReachability":"ReachableViaCarrierDataNetwork"})", f, err));
+    EXPECT_EQ(f.internetReachability, NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(f.systemMemorySize, 1200);
+}
+
+TEST(DeviceFactsJson, BadFactsAreErrorsNamingTheMemberAndChangeNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[]", "object"},
+        {"{\"systemMemorySize\": 1.5}", "systemMemorySize"},
+        {"{\"systemMemorySize\": -2}", "systemMemorySize"},
+        {"{\"processorCount\": 0}", "processorCount"},
+        {"{\"processorFrequency\": 99999999999}", "processorFrequency"},
+        {"{\"deviceType\": \"Phone\"}", "deviceType"},
+        {"{\"deviceType\": 1}", "deviceType"},
+        {"{\"internetReachability\": \"online\"}", "internetReachability"},
+        {"{\"deviceModel\": 3}", "deviceModel"},
+        {"{\"systemMemorySize\": 512, \"ram\": 512}", "ram"},
+        {"{\"systemMemorySize\": ", ""},
+    };
+    for (const auto& [text, mentions] : cases) {
+        DeviceFacts f;
+        std::string err;
+        EXPECT_FALSE(ParseDeviceFacts(text, f, err)) << text;
+        EXPECT_NE(err.find(mentions), std::string::npos) << text << " -> " << err;
+        EXPECT_EQ(f.systemMemorySize, DeviceFacts{}.systemMemorySize) << text;
+        EXPECT_EQ(f.deviceType, DeviceFacts{}.deviceType) << text;
+    }
 }
 
 struct UrlCase {
