@@ -154,7 +154,7 @@ struct VehicleTuning {
     float handbrakeForce = 60000;
     // Steering (degrees at the steered wheels).
     float maxSteerAngle = 36;
-    float highSpeedSteerAngle = 10;  // at highSpeedSteerSpeed and above
+    float highSpeedSteerAngle = 7;   // at highSpeedSteerSpeed and above
     float highSpeedSteerSpeed = 80;  // km/h
     float steerSpeed = 2.2f;         // input units per second towards the target
     float steerReturnSpeed = 3.5f;   // back towards the centre
