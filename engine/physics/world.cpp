@@ -802,24 +802,7 @@ void World::Prepare(bool readPoses, bool deliver) {
 }
 
 void World::ReadPoses(bool forStep) {
-    for (Proxy* p : colliders) {
-        if ((p->kind != Kind::Solid && p->kind != Kind::Trigger) || !p->object) continue;
-        Transform* t = p->collider->transform();
-        Vec3 pos = t->position();
-        Quat rot = t->rotation();
-        if (pos == p->lastPos && rot == p->lastRot) continue;
-        p->lastPos = pos;
-        p->lastRot = rot;
-        p->object->setWorldTransform(Pose(pos, rot) *
-                                     Offset(Scale(p->collider->localCenter(), p->scale)));
-        if (!p->body && p->inWorld) {
-            dynamics->updateSingleAabb(p->object.get());
-            // Awake for the coming step so that its pairs with resting bodies are
-            // recomputed where it now stands; asleep again after it.
-            p->object->setActivationState(ACTIVE_TAG);
-            movedStatics.push_back(p);
-        }
-    }
+    // Bodies first: colliders riding on them read their Transforms after.
     for (Proxy* b : bodies) {
         if (!b->inWorld) continue;
         Rigidbody* rb = b->body;
@@ -828,12 +811,19 @@ void World::ReadPoses(bool forStep) {
         Vec3 pos = t->position();
         Quat rot = t->rotation();
         if (b->kinematic) {
-            if (forStep) {
-                if (rb->hasMovePos_) pos = rb->movePos_;
-                if (rb->hasMoveRot_) rot = rb->moveRot_;
+            if (forStep && (rb->hasMovePos_ || rb->hasMoveRot_)) {
+                // The Transform goes there now, so that triggers riding on the body
+                // (read below) stand where the body will be during this step.
+                if (rb->hasMovePos_) t->setPosition(rb->movePos_);
+                if (rb->hasMoveRot_) t->setRotation(rb->moveRot_);
+                rb->hasMovePos_ = rb->hasMoveRot_ = false;
+                pos = t->position();
+                rot = t->rotation();
             }
             // Bullet takes the velocity of a kinematic body from where it was to here.
             body->setWorldTransform(Pose(pos, rot) * Offset(b->com));
+            b->lastPos = pos;
+            b->lastRot = rot;
             continue;
         }
         bool moved = !(pos == b->lastPos) || !(rot == b->lastRot);
@@ -855,6 +845,24 @@ void World::ReadPoses(bool forStep) {
             dynamics->updateSingleAabb(body);
             b->lastPos = pos;
             b->lastRot = rot;
+        }
+    }
+    for (Proxy* p : colliders) {
+        if ((p->kind != Kind::Solid && p->kind != Kind::Trigger) || !p->object) continue;
+        Transform* t = p->collider->transform();
+        Vec3 pos = t->position();
+        Quat rot = t->rotation();
+        if (pos == p->lastPos && rot == p->lastRot) continue;
+        p->lastPos = pos;
+        p->lastRot = rot;
+        p->object->setWorldTransform(Pose(pos, rot) *
+                                     Offset(Scale(p->collider->localCenter(), p->scale)));
+        if (!p->body && p->inWorld) {
+            dynamics->updateSingleAabb(p->object.get());
+            // Awake for the coming step so that its pairs with resting bodies are
+            // recomputed where it now stands; asleep again after it.
+            p->object->setActivationState(ACTIVE_TAG);
+            movedStatics.push_back(p);
         }
     }
 }
@@ -936,14 +944,7 @@ void World::WriteBack() {
         if (!b->inWorld) continue;
         Rigidbody* rb = b->body;
         Transform* t = rb->transform();
-        if (b->kinematic) {
-            if (rb->hasMovePos_) t->setPosition(rb->movePos_);
-            if (rb->hasMoveRot_) t->setRotation(rb->moveRot_);
-            rb->hasMovePos_ = rb->hasMoveRot_ = false;
-            b->lastPos = t->position();
-            b->lastRot = t->rotation();
-            continue;
-        }
+        if (b->kinematic) continue;  // placed before the step
         btRigidBody* body = b->rigid();
         if (!body->isActive()) continue;
         btTransform pose = body->getWorldTransform() * Offset(-b->com);

@@ -340,3 +340,36 @@ TEST_F(PhysicsTest, SleepingBodiesNoticeTheirSurroundingsChange) {
     Steps(30);
     EXPECT_LT(g->transform()->position().y, -0.5f);
 }
+
+TEST_F(PhysicsTest, CentreOfMassAutomaticOrSet) {
+    GameObject* g = Make("Bus", {10, 20, 0});
+    Box(g, {2, 3, 10})->center = {0, 1.5f, 0};
+    GameObject* roof = Make("Roof", {0, 0, 0});
+    roof->transform()->SetParent(g->transform(), false);
+    roof->transform()->setLocalPosition({0, 4, 0});
+    Box(roof, {2, 1, 10});  // a third of the volume of the body box
+    Rigidbody* rb = Body(g, 100);
+    rb->useGravity = false;
+    Steps(1);
+    // Volume-weighted: (60 * 1.5 + 20 * 4) / 80 = 2.125 above the pivot.
+    EXPECT_NEAR(rb->worldCenterOfMass().y, 22.125f, 1e-4f);
+    // A push through the centre of mass does not turn the body; one above it does.
+    rb->AddForceAtPosition({0, 0, 500}, rb->worldCenterOfMass(), ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(rb->angularVelocity().length(), 0, 1e-5f);
+    EXPECT_NEAR(rb->velocity().z, 5, 1e-4f);
+    Vec3 top = rb->worldCenterOfMass() + Vec3{0, 1, 0};
+    EXPECT_GT(rb->GetPointVelocity(top).z, 4.99f);
+    rb->AddForceAtPosition({0, 0, 500}, top, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_GT(std::fabs(rb->angularVelocity().x), 0.01f);
+
+    // A set centre of mass replaces the automatic one.
+    rb->automaticCenterOfMass = false;
+    rb->centerOfMass = {0, 0.5f, 0};
+    rb->setAngularVelocity({});
+    g->transform()->setRotation(Quat::identity());
+    Steps(1);
+    Vec3 pivot = g->transform()->position();
+    EXPECT_NEAR(rb->worldCenterOfMass().y - pivot.y, 0.5f, 1e-4f);
+}

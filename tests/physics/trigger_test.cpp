@@ -239,3 +239,21 @@ TEST_F(PhysicsTest, RestingOnTheGroundStaysInContact) {
     EXPECT_EQ(log->Count("CollisionExit:Untagged"), 0);
     EXPECT_GE(log->Count("CollisionStay:Untagged"), 90);
 }
+
+// A trigger riding on a kinematic body moved with MovePosition is where the
+// body is in the same step, not a step behind.
+TEST_F(PhysicsTest, TriggerOnAMovedKinematicBodyKeepsUp) {
+    GameObject* post = Make("Post", {5, 0, 0}, "Finish");
+    Box(post, {1, 1, 1});
+    GameObject* car = Make("Car", {0, 0, 0}, "Player");
+    Rigidbody* rb = Body(car, 1, true);
+    GameObject* nose = Make("Nose", {0, 0, 0}, "Untagged");
+    nose->transform()->SetParent(car->transform(), false);
+    nose->AddComponent<SphereCollider>()->isTrigger = true;
+    Recorder* log = nose->AddComponent<Recorder>();
+    Steps(2);
+    rb->MovePosition({5, 0, 0});
+    Steps(1);
+    EXPECT_EQ(log->Count("TriggerEnter:Finish"), 1);
+    EXPECT_EQ(car->transform()->position(), (Vec3{5, 0, 0}));
+}
