@@ -386,31 +386,6 @@ class Text : public Graphic {
     int resolvedFontSize() const;
 };
 
-// A highlight band that sweeps across its element (the "shine" on a chosen
-// menu item). The renderer draws it over the element's graphics at position().
-// Runs on unscaled time; switching `play` on starts a sweep at once.
-class UIShine : public Component {
-    KB_TYPE(UIShine, Component)
-  public:
-    bool play = true;
-    float duration = 0.8f;  // seconds for one sweep across
-    float interval = 1.5f;  // idle seconds between sweeps
-    float width = 0.25f;    // band width, fraction of the element's width
-    float angle = 20;       // degrees the band leans from vertical
-    Color color{1, 1, 1, 0.6f};
-    bool loop = true;
-
-    // 0..1 while a band crosses (0 at the left edge), negative while idle or off.
-    float position() const;
-    void Restart();
-    void OnEnable() override { Restart(); }
-    void Update() override;
-
-  private:
-    float clock_ = 0;
-    bool wasPlaying_ = false;
-};
-
 // ---- controls ------------------------------------------------------------------
 
 // Base of the controls that can be selected and navigated to.

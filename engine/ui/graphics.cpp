@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/ui/ui_internal.h"
-#include "platform/time.h"
 
 namespace kb {
 
@@ -89,26 +88,6 @@ int Text::resolvedFontSize() const {
     return lo;
 }
 
-// ---- shine ------------------------------------------------------------------------
-
-void UIShine::Restart() {
-    clock_ = 0;
-    wasPlaying_ = play;
-}
-
-void UIShine::Update() {
-    if (play && !wasPlaying_) clock_ = 0;
-    wasPlaying_ = play;
-    if (play) clock_ += Time::unscaledDeltaTime();
-}
-
-float UIShine::position() const {
-    if (!play || !isActiveAndEnabled() || duration <= 0) return -1;
-    float t = clock_;
-    if (loop) t = std::fmod(t, duration + std::max(0.f, interval));
-    return t < duration ? t / duration : -1;
-}
-
 KB_REFLECT(Graphic) {
     t.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
@@ -122,17 +101,6 @@ KB_REFLECT(Image) {
         .field("fillClockwise", &Image::fillClockwise)
         .field("fillAmount", &Image::fillAmount)
         .field("preserveAspect", &Image::preserveAspect);
-}
-
-KB_REFLECT(UIShine) {
-    t.field("play", &UIShine::play)
-        .field("duration", &UIShine::duration)
-        .field("interval", &UIShine::interval)
-        .field("width", &UIShine::width)
-        .field("angle", &UIShine::angle)
-        .field("color", &UIShine::color)
-        .field("loop", &UIShine::loop)
-        .op("Restart", &UIShine::Restart);
 }
 
 KB_REFLECT(Text) {

@@ -170,6 +170,6 @@ INSTANTIATE_TEST_SUITE_P(All, ReflectedTypeTest,
                          ::testing::Values("Canvas", "RectTransform", "LayoutGroup", "RectMask",
                                            "CanvasGroup", "Image", "Text", "Button", "Toggle",
                                            "ToggleGroup", "Slider", "ScrollRect", "DragArea",
-                                           "EventTrigger", "EventSystem", "UIShine"));
+                                           "EventTrigger", "EventSystem"));
 
 }  // namespace

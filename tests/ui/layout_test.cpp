@@ -171,24 +171,4 @@ TEST_F(UITest, BestFitShrinksLongTextsIntoTheirBox) {
     EXPECT_GT(kb::UI::MeasureText(t->text, "", s + 1, 0).x, 300.f);
 }
 
-TEST_F(UITest, ShineSweepsOnUnscaledTimeAndRestartsWhenSwitchedOn) {
-    kb::Time::setTimeScale(0);
-    auto* shine = Element("Mode0", nullptr, {}, {300, 300})->AddComponent<kb::UIShine>();
-    shine->duration = 1;
-    shine->interval = 1;
-    engine.RunFor(0.5f, 0.05f);
-    EXPECT_NEAR(shine->position(), 0.5f, 1e-3);
-    engine.RunFor(1.0f, 0.05f);  // 1.5 s: between sweeps
-    EXPECT_LT(shine->position(), 0.f);
-    engine.RunFor(0.75f, 0.05f);  // 2.25 s: the second sweep
-    EXPECT_NEAR(shine->position(), 0.25f, 1e-3);
-
-    shine->play = false;
-    engine.RunFor(0.3f, 0.05f);
-    EXPECT_LT(shine->position(), 0.f);
-    shine->play = true;  // the chosen item changes: a sweep starts at once
-    engine.RunFor(0.2f, 0.05f);
-    EXPECT_NEAR(shine->position(), 0.2f, 1e-3);
-}
-
 }  // namespace
