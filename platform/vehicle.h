@@ -152,6 +152,7 @@ struct VehicleTuning {
     // Brakes (total over all wheels, newtons).
     float brakeForce = 72000;
     float handbrakeForce = 60000;
+    float engineBrakeForce = 3500;  // slowing in gear with the gas released
     // Steering (degrees at the steered wheels).
     float maxSteerAngle = 36;
     float highSpeedSteerAngle = 7;   // at highSpeedSteerSpeed and above

@@ -37,6 +37,7 @@ KB_REFLECT(VehicleTuning) {
         .field("boostExtraSpeed", &VehicleTuning::boostExtraSpeed)
         .field("brakeForce", &VehicleTuning::brakeForce)
         .field("handbrakeForce", &VehicleTuning::handbrakeForce)
+        .field("engineBrakeForce", &VehicleTuning::engineBrakeForce)
         .field("maxSteerAngle", &VehicleTuning::maxSteerAngle)
         .field("highSpeedSteerAngle", &VehicleTuning::highSpeedSteerAngle)
         .field("highSpeedSteerSpeed", &VehicleTuning::highSpeedSteerSpeed)
@@ -140,6 +141,11 @@ Drivetrain::Output Drivetrain::Step(const VehicleTuning& t, bool engineRunning, 
                                         t.drivetrainEfficiency / wheelRadius
                                   : 0.f;
     out.wheelForce = gear > 0 ? force : -force;
+    // Off the gas in gear the engine holds the bus back a little, so a driver
+    // on buttons can coast up to a stop. It acts as a share of the brake,
+    // which can slow the bus but never push it the other way.
+    if (drive <= 0 && t.brakeForce > 0)
+        out.brake = std::min(1.f, out.brake + t.engineBrakeForce / t.brakeForce);
     return out;
 }
 

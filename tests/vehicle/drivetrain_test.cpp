@@ -58,6 +58,8 @@ TEST(Drivetrain, ShiftsUpInOrderUnderFullThrottleAndDownAgainWhenBraking) {
     EXPECT_GE(bus.v * 3.6f, -bus.tuning.maxReverseSpeed - 1);
 }
 
+const float kEngineBrake = kb::VehicleTuning{}.engineBrakeForce / kb::VehicleTuning{}.brakeForce;
+
 TEST(Drivetrain, PedalsAtAStandstillChooseTheDirection) {
     struct Case {
         const char* what;
@@ -75,6 +77,7 @@ TEST(Drivetrain, PedalsAtAStandstillChooseTheDirection) {
         {"in reverse the gas brakes while moving", -1, -3, 1, 0, -1, 0, 1},
         {"in reverse gas at rest goes back to first", -1, 0, 1, 0, 1, 1, 0},
         {"in reverse the brake pedal drives back", -1, -1, 0, 1, -1, -1, 0},
+        {"coasting in gear, the engine holds back", 3, 12, 0, 0, 3, 0, kEngineBrake},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
