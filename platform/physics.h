@@ -33,8 +33,9 @@
 // - Events are gathered during the step and delivered after it: Enter in the
 //   first step of contact, Stay in each later step while it lasts, Exit in the
 //   first step without it. Each goes to every enabled component of the objects on
-//   both sides (for a body: the body's object; a trigger: the trigger's object),
-//   in a fixed order. A handler that throws is caught and logged like any callback.
+//   both sides (for a body: the body's object, and the named collider's object
+//   when that is another; for a trigger or body-less collider: its own object), in
+//   a fixed order. A handler that throws is caught and logged like any callback.
 // - A collider or body that is disabled, deactivated or destroyed while in contact
 //   ends its pairs at once: the other side hears Exit exactly once (right then), and
 //   a re-activated one enters afresh. Nothing is ever delivered to a destroyed object

@@ -988,6 +988,7 @@ void World::GatherAndDiff(std::vector<Event>& out) {
             rc.distance = pt.getDistance();
             rc.impulse = pt.getAppliedImpulse();
             pts.push_back(rc);
+            if (trig) break;  // a trigger only needs to know that it overlaps
         }
         if (pts.empty()) continue;
         Cur c;
