@@ -129,7 +129,6 @@ class AnimationState {
     Ref<AnimationClip> clip;
     float time = 0;  // seconds into the clip (may exceed the length for loops)
     float speed = 1;
-    float weight = 1;
     WrapMode wrapMode = WrapMode::Default;
     bool enabled = false;  // playing
     float length() const;

@@ -28,8 +28,8 @@
 
 namespace kb {
 
-struct Waypoint {
-    KB_RECORD(Waypoint)
+struct PathWaypoint {
+    KB_RECORD(PathWaypoint)
     Vec3 position;
     Quat rotation;
 };
@@ -40,12 +40,12 @@ class SplinePath : public Component {
     enum class Interpolation { Linear, CatmullRom };
     // true: the children are the waypoints; false: `waypoints` (local to this object).
     bool useChildren = true;
-    std::vector<Waypoint> waypoints;
+    std::vector<PathWaypoint> waypoints;
     Interpolation interpolation = Interpolation::Linear;
 
     int waypointCount() const;
     // World pose of waypoint i (an identity pose when i is out of range).
-    Waypoint GetWaypoint(int i) const;
+    PathWaypoint GetWaypoint(int i) const;
     // Length of the curve in world units.
     float length() const;
     // World position and direction of travel at `distance` along the curve
@@ -64,7 +64,7 @@ class SplinePath : public Component {
     const Samples& samples() const;
 
   private:
-    std::vector<Waypoint> LocalWaypoints() const;
+    std::vector<PathWaypoint> LocalWaypoints() const;
     mutable Samples samples_;
     mutable int builtInterpolation_ = -1;
 };

@@ -100,7 +100,7 @@ void SplineFollower::Arrive() {
     arrived_ = true;
     if (p) {
         distance_ = p->length();
-        Waypoint last = p->GetWaypoint(p->waypointCount() - 1);
+        PathWaypoint last = p->GetWaypoint(p->waypointCount() - 1);
         Transform* self = transform();
         self->setPosition(last.position);
         if (orientation == Orientation::Waypoints) {

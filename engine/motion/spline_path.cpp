@@ -9,8 +9,8 @@
 
 namespace kb {
 
-KB_REFLECT(Waypoint) {
-    t.field("position", &Waypoint::position).field("rotation", &Waypoint::rotation);
+KB_REFLECT(PathWaypoint) {
+    t.field("position", &PathWaypoint::position).field("rotation", &PathWaypoint::rotation);
 }
 KB_REFLECT(SplinePath) {
     t.field("useChildren", &SplinePath::useChildren)
@@ -37,9 +37,9 @@ Vec3 CatmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, float t) {
 
 }  // namespace
 
-std::vector<Waypoint> SplinePath::LocalWaypoints() const {
+std::vector<PathWaypoint> SplinePath::LocalWaypoints() const {
     if (!useChildren) return waypoints;
-    std::vector<Waypoint> out;
+    std::vector<PathWaypoint> out;
     const Transform* self = transform();
     if (!self) return out;
     for (const Transform* c : self->children()) {
@@ -54,8 +54,8 @@ int SplinePath::waypointCount() const {
     return static_cast<int>(LocalWaypoints().size());
 }
 
-Waypoint SplinePath::GetWaypoint(int i) const {
-    std::vector<Waypoint> local = LocalWaypoints();
+PathWaypoint SplinePath::GetWaypoint(int i) const {
+    std::vector<PathWaypoint> local = LocalWaypoints();
     if (i < 0 || i >= static_cast<int>(local.size()) || !transform()) return {};
     const Transform* self = transform();
     return {self->TransformPoint(local[i].position),
@@ -63,7 +63,7 @@ Waypoint SplinePath::GetWaypoint(int i) const {
 }
 
 const SplinePath::Samples& SplinePath::samples() const {
-    std::vector<Waypoint> local = LocalWaypoints();
+    std::vector<PathWaypoint> local = LocalWaypoints();
     std::vector<Vec3> positions;
     positions.reserve(local.size());
     for (const auto& w : local) positions.push_back(w.position);

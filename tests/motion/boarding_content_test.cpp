@@ -27,7 +27,7 @@ class Rider : public kb::Component {
         ++seated;
         auto* f = GetComponent<kb::SplineFollower>();
         GetComponent<kb::Animator>()->SetFloat("passengerState", 1);
-        kb::Waypoint last = f->path->GetWaypoint(f->path->waypointCount() - 1);
+        kb::PathWaypoint last = f->path->GetWaypoint(f->path->waypointCount() - 1);
         transform()->setPosition(last.position);
         transform()->setRotation(last.rotation);
     }

@@ -16,16 +16,16 @@ using kb::Vec3;
 using kbtest::ExpectNear;
 
 // Receives completions by operation name.
-class Receiver : public kb::Component {
-    KB_TYPE(Receiver, kb::Component)
+class TweenReceiver : public kb::Component {
+    KB_TYPE(TweenReceiver, kb::Component)
   public:
     int done = 0;
     std::string last;
     void Done() { ++done; }
     void Named(std::string s) { last = s; }
 };
-KB_REFLECT(Receiver) {
-    t.op("Done", &Receiver::Done).op("Named", &Receiver::Named);
+KB_REFLECT(TweenReceiver) {
+    t.op("Done", &TweenReceiver::Done).op("Named", &TweenReceiver::Named);
 }
 
 class TweenBehaviour : public kbtest::TweenTest {};
@@ -154,7 +154,7 @@ TEST_F(TweenBehaviour, TimeScaleZeroHoldsGameTweensWhileUnscaledOnesRun) {
 TEST_F(TweenBehaviour, CancelByObjectIdOrWithCompletion) {
     auto* a = kb::GameObject::Create("a");
     auto* b = kb::GameObject::Create("b");
-    auto* recv = a->AddComponent<Receiver>();
+    auto* recv = a->AddComponent<TweenReceiver>();
     int aDone = 0, bDone = 0;
     Tween::Move(a->transform(), {1, 0, 0}, 1.f).setOnComplete([&] { ++aDone; });
     Tween::Value(recv, 0.f, 1.f, 1.f, [](float) {}).setOnComplete([&] { ++aDone; });
@@ -220,7 +220,7 @@ TEST_F(TweenBehaviour, TweenOfADestroyedObjectStopsSilently) {
     auto* go = kb::GameObject::Create("coin");
     auto* child = kb::GameObject::Create("shine");
     child->transform()->SetParent(go->transform());
-    auto* recv = child->AddComponent<Receiver>();
+    auto* recv = child->AddComponent<TweenReceiver>();
     int updates = 0, completions = 0;
     Tween::Scale(child->transform(), {3, 3, 3}, 1.f).setOnComplete([&] { ++completions; });
     Tween::Value(recv, 0.f, 1.f, 1.f, [&](float) { ++updates; }).setOnComplete([&] {
@@ -238,7 +238,7 @@ TEST_F(TweenBehaviour, TweenOfADestroyedObjectStopsSilently) {
 
 TEST_F(TweenBehaviour, CompletionCallsANamedOperationAndMayStartTheNextTween) {
     auto* go = kb::GameObject::Create("door");
-    auto* recv = go->AddComponent<Receiver>();
+    auto* recv = go->AddComponent<TweenReceiver>();
     kb::MemoryLogSink log;
     Tween::MoveLocal(go->transform(), {1, 0, 0}, 0.2f).setOnComplete(recv, "Done");
     Tween::Scale(go->transform(), {2, 2, 2}, 0.2f).setOnComplete(go, "Named", std::string("grown"));
