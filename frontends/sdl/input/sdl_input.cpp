@@ -319,6 +319,11 @@ bool InitSdlInput(const SdlInputOptions& opts) {
     Resolve(b);
     Input::SetVibrateHook(&Rumble);
     s.initialised = true;
+    // Controllers plugged in before the controller system started here may
+    // have had their "added" events drained already: open them now (the
+    // events that do come find them open).
+    if (s.controllerSystem)
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
     return true;
 }
 
