@@ -78,7 +78,8 @@ TEST_F(AnimatorTest, DoorOpensOnItsTriggerPlaysItsClipAndHoldsACloseSetWhileOpen
     Frames(2);
     EXPECT_NEAR(door->transform()->localEulerAngles().y, 36.f, 1e-2f);
     // Closing is asked for before the door is fully open: the trigger waits.
-    anim->SetTrigger("doorClose");
+    // (By name, as a button or an animation event would.)
+    EXPECT_TRUE(bus->SendMessage("SetTrigger", std::string("doorClose")));
     Frames(3);  // 0.5 s in: the clip ends (its event fires), exit time -> Open
     EXPECT_EQ(anim->currentStateName(), "Open");
     EXPECT_NEAR(door->transform()->localEulerAngles().y, 90.f, 1e-2f);

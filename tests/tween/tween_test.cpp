@@ -282,6 +282,26 @@ TEST_F(TweenBehaviour, FadeReadsTheStartValueAndRotateAroundTurnsRelatively) {
     EXPECT_TRUE(Tween::IsTweening(go->transform()));
 }
 
+TEST_F(TweenBehaviour, WorldTweensUnderAMovedParentAndAnExplicitStart) {
+    auto* parent = kb::GameObject::Create("bus");
+    parent->transform()->setPosition({10, 0, 0});
+    parent->transform()->setEulerAngles({0, 90, 0});
+    auto* child = kb::GameObject::Create("door");
+    child->transform()->SetParent(parent->transform(), false);
+    Tween::Move(child->transform(), {10, 0, 4}, 0.4f);
+    Tween::Rotate(child->transform(), {0, 180, 0}, 0.4f);
+    auto* other = kb::GameObject::Create("sign");
+    Tween::MoveLocal(other->transform(), {4, 0, 0}, 0.4f).setFrom(Vec3{2, 0, 0});
+    Frames(2);
+    ExpectNear(child->transform()->position(), {10, 0, 2});
+    EXPECT_NEAR(child->transform()->eulerAngles().y, 135.f, 1e-2f);
+    ExpectNear(other->transform()->localPosition(), {3, 0, 0});
+    Frames(2);
+    ExpectNear(child->transform()->position(), {10, 0, 4});
+    ExpectNear(child->transform()->localPosition(), {-4, 0, 0});  // world +z is the bus's -x
+    EXPECT_NEAR(child->transform()->localEulerAngles().y, 90.f, 1e-2f);
+}
+
 TEST_F(TweenBehaviour, BadDurationsAndMissingTargetsDoNotBreakTheList) {
     kb::MemoryLogSink log;
     auto none = Tween::Move(nullptr, {1, 1, 1}, 1.f);
