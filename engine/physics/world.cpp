@@ -1,5 +1,7 @@
 #include "engine/physics/world.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
 #include <algorithm>
 
 #include "platform/log.h"
@@ -232,6 +234,15 @@ World* Current(bool create) {
 World::World(Engine* e) : engine(e) {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    // Spheres against boxes (wheels, balls, passengers on road boxes) solved
+    // directly rather than by the general convex search: exact and cheaper.
+    sphereBox = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere = std::make_unique<btSphereBoxCollisionAlgorithm::CreateFunc>();
+    boxSphere->m_swapped = true;
+    dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                            sphereBox.get());
+    dispatcher->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                            boxSphere.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
@@ -1101,12 +1112,16 @@ void World::Deliver(std::vector<Event>& events) {
             for (const Ref<GameObject>& ref : self.objects) {
                 GameObject* g = ref.get();
                 if (!g || g->destroyed() || !g->activeInHierarchy()) continue;
-                std::vector<Ref<Component>> comps;
-                comps.reserve(g->components().size());
-                for (auto& cp : g->components()) comps.emplace_back(cp.get());
-                for (const Ref<Component>& cr : comps) {
-                    Component* c = cr.get();
-                    if (!c || !c->enabled() || c == g->transform()) continue;
+                // Exits raised inside wait for this loop, so deliveries nest only if a
+                // handler runs a whole frame; one list serves every side otherwise.
+                std::vector<Ref<Component>> own;
+                std::vector<Ref<Component>>& comps = outer ? scratchComponents : own;
+                comps.clear();
+                for (auto& cp : g->components())
+                    if (cp.get() != g->transform()) comps.emplace_back(cp.get());
+                for (size_t ci = 0; ci < comps.size(); ++ci) {
+                    Component* c = comps[ci].get();
+                    if (!c || !c->enabled()) continue;
                     if (g->destroyed() || !g->activeInHierarchy()) break;
                     if (!other.rep) break;
                     Engine::Guard(c, what, [&] {

@@ -163,6 +163,7 @@ struct World {
     std::weak_ptr<World> self;
 
     std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> sphereBox, boxSphere;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -182,6 +183,7 @@ struct World {
     bool delivering = false;
     // Exits of pairs ended by a removal, delivered as soon as no delivery is running.
     std::vector<Event> pendingExits;
+    std::vector<Ref<Component>> scratchComponents;  // used by Deliver
     // Body-less colliders moved by their Transform before the coming step.
     std::vector<Proxy*> movedStatics;
     float lastDt = 0.02f;
