@@ -3,8 +3,11 @@
 //
 // Names are looked up in content/catalog.json
 //   {"addresses": {"ScriptableObj/LevelsData/LevelMode0/0": "data/levels/mode0/0.json"},
-//    "resources": {"UI/Main": "ui/main.json"}}
-// and, when not listed there, taken as "<name>.json" under the content folder.
+//    "resources": {"UI/Main": "ui/main.json"},
+//    "prefixes": [{"address": "Assets/Vehicles/", "file": "data/vehicles/", "strip": ".asset"}]}
+// (a prefix maps a family of addresses: "Assets/Vehicles/3.asset" ->
+// "data/vehicles/3.json") and, when not listed there, taken as "<name>.json"
+// under the content folder. The resulting file name is checked like any other.
 // A file holding {"type": "SomeAsset", ...fields} is a data asset of that
 // reflected Asset type; a file holding {"object": ...} is a template (prefab),
 // returned as the GameObject to instantiate; other kinds ("clip", "material")

@@ -63,6 +63,18 @@ void AssetCatalog::ReadCatalog() {
                 Debug::Log("Asset catalog: catalog.json: entry \"" + name + "\" must name a file");
         }
     }
+    if (j.contains("prefixes") && j["prefixes"].is_array()) {
+        for (auto& e : j["prefixes"]) {
+            if (!e.is_object() || !e.contains("address") || !e["address"].is_string() ||
+                !e.contains("file") || !e["file"].is_string()) {
+                Debug::Log("Asset catalog: catalog.json: a prefix needs \"address\" and \"file\"");
+                continue;
+            }
+            bool strip = e.contains("strip") && e["strip"].is_string();
+            prefixes_.push_back({e["address"].get<std::string>(), e["file"].get<std::string>(),
+                                 strip ? e["strip"].get<std::string>() : ""});
+        }
+    }
 }
 
 std::optional<std::string> AssetCatalog::FileFor(const std::string& name, bool byAddress,
@@ -71,6 +83,16 @@ std::optional<std::string> AssetCatalog::FileFor(const std::string& name, bool b
     auto& map = byAddress ? addresses_ : resources_;
     auto it = map.find(name);
     std::string resource = it != map.end() ? it->second : name;
+    if (it == map.end() && byAddress) {
+        for (const Prefix& p : prefixes_) {
+            if (name.compare(0, p.address.size(), p.address) != 0 || !EndsWith(name, p.strip) ||
+                name.size() < p.address.size() + p.strip.size())
+                continue;
+            resource = p.file + name.substr(p.address.size(),
+                                            name.size() - p.address.size() - p.strip.size());
+            break;
+        }
+    }
     if (it == map.end() && !EndsWith(resource, ".json")) resource += ".json";
     if (!ContentPath(Engine::current()->contentDir(), resource)) {
         err = "'" + name + "' is not a content name";

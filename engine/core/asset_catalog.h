@@ -35,6 +35,12 @@ class AssetCatalog {
 
     bool catalogRead_ = false;
     std::map<std::string, std::string> addresses_, resources_;
+    // Address families: an address starting with `address` (and ending with
+    // `strip`, which is removed) maps to `file` + the rest + ".json".
+    struct Prefix {
+        std::string address, file, strip;
+    };
+    std::vector<Prefix> prefixes_;
     std::map<std::string, std::unique_ptr<Object>> owned_;  // data assets by resource path
     std::map<std::string, Object*> byResource_;             // every loaded asset by resource path
     struct Pending {

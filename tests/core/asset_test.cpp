@@ -30,7 +30,10 @@ class AssetTest : public kbtest::ContentTest {
         content.Write("catalog.json",
                       R"({"addresses":{"ScriptableObj/LevelsData/LevelMode0/0":"data/l0.json",
                                                        "prefabs/PlayerVehicles/0":"prefabs/bus.json"},
-                                          "resources":{"UI/Main":"ui/main.json"}})");
+                                          "resources":{"UI/Main":"ui/main.json"},
+                                          "prefixes":[{"address":"Assets/Levels/Mode","file":"data/m",
+                                                       "strip":".asset"}]})");
+        content.Write("data/m0/3.json", R"({"type":"TestLevel","objective":"Third"})");
         content.Write("data/l0.json", R"({"type":"TestLevel","objective":"Pick up","fuel":40.5})");
         content.Write("prefabs/bus.json", R"({"object":{"name":"Bus","tag":"Player"}})");
         content.Write("ui/main.json", R"({"object":{"name":"MainUI"}})");
@@ -61,6 +64,19 @@ TEST_F(AssetTest, AsyncLoadCompletesOnALaterFrameWithTheDataAsset) {
     EXPECT_EQ(again->result(), load->result());
     kb::Addressables::Release("ScriptableObj/LevelsData/LevelMode0/0");
     EXPECT_EQ(load->result(), nullptr);
+}
+
+TEST_F(AssetTest, AddressFamiliesMapThroughPrefixesAndStayInsideTheContent) {
+    auto good = kb::Addressables::LoadAssetAsync("Assets/Levels/Mode0/3.asset");
+    auto climbing =
+        kb::Addressables::LoadAssetAsync("Assets/Levels/Mode/../../../etc/passwd.asset");
+    auto wrongEnd = kb::Addressables::LoadAssetAsync("Assets/Levels/Mode0/3.prefab");
+    engine.Frame(0.02f);
+    ASSERT_TRUE(good->succeeded) << good->error;
+    EXPECT_EQ(good->resultAs<TestLevel>()->objective, "Third");
+    EXPECT_FALSE(climbing->succeeded);
+    EXPECT_NE(climbing->error.find("not a content name"), std::string::npos) << climbing->error;
+    EXPECT_FALSE(wrongEnd->succeeded);
 }
 
 TEST_F(AssetTest, TemplatesLoadByAddressAndResourcesByNameAtOnce) {
