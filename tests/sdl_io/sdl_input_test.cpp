@@ -346,6 +346,52 @@ TEST_F(SdlInputTest, OtherEventsReachTheObserver) {
     EXPECT_EQ(resized, 1);
 }
 
+int g_rumbles = 0;
+int SDLCALL CountRumble(void*, Uint16, Uint16) {
+    ++g_rumbles;
+    return 0;
+}
+
+TEST_F(SdlInputTest, AConnectedControllerDrivesAndRumbles) {
+    // A virtual controller goes the whole way a real one does: connection
+    // event, mapping, button events from its state, rumble requests. The test
+    // window never has focus, and SDL drops controller input to unfocused
+    // windows unless told otherwise.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    desc.Rumble = &CountRumble;
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    MemoryLogSink log;
+    Frame();
+    EXPECT_TRUE(log.Contains("controller connected: test pad"));
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    Frame();
+    EXPECT_TRUE(Input::backKeyHeld());
+    EXPECT_TRUE(Input::GetButton("Brake"));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_BACK, 0);
+    Frame();
+    EXPECT_FALSE(Input::backKeyHeld());
+
+    g_rumbles = 0;
+    Input::Vibrate();
+    EXPECT_EQ(g_rumbles, 1);
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    Frame();
+    EXPECT_FALSE(Input::GetButton("Brake"));  // unplugged: nothing stays held
+}
+
 TEST(SdlInputBindings, ABrokenFileFallsBackToTheBuiltInMapping) {
     auto dir = std::filesystem::temp_directory_path() / "kb-sdl-input-bindings";
     std::filesystem::create_directories(dir / "input");
