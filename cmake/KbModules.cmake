@@ -43,7 +43,9 @@ function(kb_test_folder name)
   target_link_libraries(${name} PRIVATE kb_options GTest::gtest GTest::gtest_main GTest::gmock)
   kb_link_whole(${name} ${ARGN})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KB_SOURCE_DIR=${PROJECT_SOURCE_DIR};KB_SHARED_DIR=${PROJECT_SOURCE_DIR}/../shared")
+    PROPERTIES ENVIRONMENT "KB_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # One variable only: the discovery script splits a list of them into separate
+  # properties. Shared test data is found as $KB_SOURCE_DIR/../shared.
 endfunction()
 
 function(kb_bench_folder name)

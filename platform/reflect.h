@@ -19,6 +19,8 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -259,9 +261,11 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static bool Read(F& v, const json& j, RefContext*, std::string& err) {
         if (j.is_number()) {
             double d = j.get<double>();
-            if (std::isfinite(d)) return v = static_cast<F>(d), true;
+            // A number the field cannot hold is refused, not turned into infinity.
+            if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max()))
+                return v = static_cast<F>(d), true;
         }
-        err = "expected a finite number";
+        err = "expected a finite number within range";
         return false;
     }
     static json Write(F v, RefContext*) {
@@ -341,7 +345,16 @@ struct FieldCodec<std::vector<T>> {
         // reference element is resolved later into the list that ends up stored.
         std::vector<T> out(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!FieldCodec<T>::Read(out[i], j[i], ctx, err)) {
+            bool ok;
+            if constexpr (std::is_same_v<T, bool>) {
+                // A list of bools hands out proxies, not references.
+                bool item = false;
+                ok = FieldCodec<bool>::Read(item, j[i], ctx, err);
+                out[i] = item;
+            } else {
+                ok = FieldCodec<T>::Read(out[i], j[i], ctx, err);
+            }
+            if (!ok) {
                 err = "element " + std::to_string(i) + ": " + err;
                 return false;
             }

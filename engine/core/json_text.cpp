@@ -34,6 +34,12 @@ bool ParseJsonText(const std::string& text, json& out, std::string& err, JsonLim
               std::to_string(limits.maxBytes);
         return false;
     }
+    // A NUL byte is never valid JSON; the parser would stop reading at it and
+    // accept what came before.
+    if (text.find('\0') != std::string::npos) {
+        err = "JSON text holds a NUL byte";
+        return false;
+    }
     if (!DepthWithin(text, limits.maxDepth)) {
         err = "JSON nesting deeper than " + std::to_string(limits.maxDepth);
         return false;

@@ -11,12 +11,16 @@ struct Sample {
     bool sound = true;
     std::string name = "bus";
     std::vector<int> levels{1, 0};
+    std::vector<bool> open{true};
+    float speed = 1;
 };
 KB_REFLECT(Sample) {
     t.field("coins", &Sample::coins)
         .field("sound", &Sample::sound)
         .field("name", &Sample::name)
-        .field("levels", &Sample::levels);
+        .field("levels", &Sample::levels)
+        .field("open", &Sample::open)
+        .field("speed", &Sample::speed);
 }
 
 TEST(JsonTextTest, LimitsRefuseHugeAndDeepTextsBeforeParsing) {
@@ -29,6 +33,8 @@ TEST(JsonTextTest, LimitsRefuseHugeAndDeepTextsBeforeParsing) {
     EXPECT_NE(err.find("exceeds"), std::string::npos);
     EXPECT_FALSE(kb::ParseJsonText("{\"a\":", j, err));
     EXPECT_FALSE(kb::ParseJsonText("\"\xff\"", j, err));  // not UTF-8
+    EXPECT_FALSE(kb::ParseJsonText(std::string("123\0", 4), j, err));
+    EXPECT_NE(err.find("NUL"), std::string::npos);
 }
 
 TEST(JsonTextTest, RecordsRoundTripAndBadDocumentsLeaveTheRecordUntouched) {
@@ -44,7 +50,12 @@ TEST(JsonTextTest, RecordsRoundTripAndBadDocumentsLeaveTheRecordUntouched) {
     EXPECT_EQ(back.coins, 1200);
     EXPECT_EQ(back.name, s.name);
 
-    const char* bad[] = {R"({"coins":"many"})", R"({"coins":7,"levels":"x"})", "[1,2]", "nope"};
+    const char* bad[] = {R"({"coins":"many"})",
+                         R"({"speed":1e300})",
+                         R"({"open":[true,3]})",
+                         R"({"coins":7,"levels":"x"})",
+                         "[1,2]",
+                         "nope"};
     for (const char* b : bad) {
         SCOPED_TRACE(b);
         Sample kept;
@@ -54,7 +65,10 @@ TEST(JsonTextTest, RecordsRoundTripAndBadDocumentsLeaveTheRecordUntouched) {
         EXPECT_EQ(kept.levels, (std::vector<int>{1, 0}));
     }
     Sample partial;
-    ASSERT_TRUE(kb::RecordFromJson(R"({"name":"x","extra":1})", partial, err));
+    ASSERT_TRUE(
+        kb::RecordFromJson(R"({"name":"x","extra":1,"open":[false,true,true]})", partial, err))
+        << err;
+    EXPECT_EQ(partial.open, (std::vector<bool>{false, true, true}));
     EXPECT_EQ(partial.name, "x");
     EXPECT_EQ(partial.coins, 5);
 }
