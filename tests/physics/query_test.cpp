@@ -249,3 +249,16 @@ TEST_F(PhysicsTest, RaysAreExactOnLargePrimitives) {
         EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
     }
 }
+
+TEST(LayerNames, DefaultsNamesAndMasks) {
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Ignore Raycast"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("Road"), -1);
+    LayerMask::SetLayerName(8, "Road");
+    LayerMask::SetLayerName(40, "Nowhere");  // refused with a log line
+    EXPECT_EQ(LayerMask::LayerToName(8), "Road");
+    EXPECT_EQ(LayerMask::LayerToName(40), "");
+    EXPECT_EQ(LayerMask::GetMask({"Road", "Water", "Unknown"}), (1 << 8) | (1 << 4));
+    EXPECT_EQ(Physics::kDefaultRaycastLayers & (1 << 2), 0);
+    LayerMask::SetLayerName(8, "");
+}

@@ -257,3 +257,15 @@ TEST_F(PhysicsTest, TriggerOnAMovedKinematicBodyKeepsUp) {
     EXPECT_EQ(log->Count("TriggerEnter:Finish"), 1);
     EXPECT_EQ(car->transform()->position(), (Vec3{5, 0, 0}));
 }
+
+// A persistent object standing in a level trigger when the level goes hears the
+// exit once, and nothing more after.
+TEST_F(Crossing, SceneChangeEndsPairsOfSurvivors) {
+    Drive(36);
+    Object::DontDestroyOnLoad(bus);
+    engine.ResetActiveScene("Next");
+    EXPECT_EQ(busLog->Count("TriggerExit:BusStop"), 1);
+    size_t heard = busLog->log.size();
+    Drive(8);
+    EXPECT_EQ(busLog->log.size(), heard);
+}
