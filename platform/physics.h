@@ -30,6 +30,8 @@
 //   body-less collider) against another, so a bus of three boxes enters a trigger
 //   once. The collider named for a body is the first solid collider on the body's
 //   own object (else the first one below it), so `other.tag()` is the body's tag.
+//   Child colliders that move on their body (a door) reshape it at the next step;
+//   colliders of one body never meet each other.
 // - Events are gathered during the step and delivered after it: Enter in the
 //   first step of contact, Stay in each later step while it lasts, Exit in the
 //   first step without it. Each goes to every enabled component of the objects on
@@ -37,8 +39,9 @@
 //   when that is another; for a trigger or body-less collider: its own object), in
 //   a fixed order. A handler that throws is caught and logged like any callback.
 // - A collider or body that is disabled, deactivated or destroyed while in contact
-//   ends its pairs at once: the other side hears Exit exactly once (right then), and
-//   a re-activated one enters afresh. Nothing is ever delivered to a destroyed object
+//   ends its pairs at once: the other side hears Exit exactly once, right then (or,
+//   when it happens inside an event handler, right after that round of events),
+//   and a re-activated one enters afresh. Nothing is ever delivered to a destroyed object
 //   or an inactive one, and an object destroyed during a step is out of the next.
 // - Layers: GameObject::layer (0..31). Physics::IgnoreLayerCollision removes pairs
 //   of two layers (contacts and triggers); queries take a layer mask.
