@@ -51,7 +51,8 @@
 //   not hit that collider (a wheel's ray from inside the bus body sees the road).
 // - Queries (raycasts, overlaps) see the world as of the last step, plus bodies and
 //   colliders added since; call Physics::SyncTransforms() (or set
-//   autoSyncTransforms) to make them see Transforms moved since the last step.
+//   autoSyncTransforms) to make them see Transforms, sizes and layers changed since
+//   the last step. Queries never run game code.
 #pragma once
 
 #include <cstdint>

@@ -108,4 +108,34 @@ void BM_Step_CityBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_Step_CityBlock)->Unit(benchmark::kMicrosecond);
 
+// A wheel's ray (half a metre down onto the road) in the city block: the
+// vehicle casts one per wheel every step.
+void BM_WheelRay(benchmark::State& state) {
+    Engine engine;
+    engine.ResetActiveScene("Bench");
+    engine.clock().fixedDeltaTime = kDt;
+    Box(Place("Road", {0, -0.5f, 0}), {2000, 1, 2000});
+    for (int i = 0; i < 199; ++i) {
+        float x = static_cast<float>(i % 20) * 40.f - 400,
+              z = static_cast<float>(i / 20) * 40.f - 200;
+        Box(Place("Building", {x + 15, 5, z + 15}), {10, 10, 10});
+    }
+    for (int i = 0; i < 100; ++i) {
+        float x = static_cast<float>(i % 10) * 40.f - 200,
+              z = static_cast<float>(i / 10) * 40.f - 200;
+        Box(Place("Waypoint", {x, 1, z}), {4, 2, 4}, true);
+    }
+    engine.Frame(kDt);
+    RaycastHit hit;
+    float x = 0;
+    for (auto _ : state) {
+        x = x > 300 ? -300 : x + 0.7f;
+        bool got =
+            Physics::Raycast({x, 0.4f, 3}, {0, -1, 0}, hit, 0.5f, Physics::kDefaultRaycastLayers,
+                             QueryTriggerInteraction::Ignore);
+        benchmark::DoNotOptimize(got);
+    }
+}
+BENCHMARK(BM_WheelRay);
+
 }  // namespace

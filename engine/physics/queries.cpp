@@ -181,7 +181,11 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 World* QueryWorld() {
     World* w = Current(false);
-    if (w) w->Prepare(Physics::autoSyncTransforms, false);
+    if (!w) return nullptr;
+    if (Physics::autoSyncTransforms)
+        w->Prepare(true, false);
+    else
+        w->PrepareForQuery();
     return w;
 }
 

@@ -715,6 +715,8 @@ void World::ApplyBodySettings(Proxy* b) {
                                      HasFlag(c, RC::FreezeRotationY) ? 0 : 1,
                                      HasFlag(c, RC::FreezeRotationZ) ? 0 : 1));
     body->setDamping(0, 0);
+    // Asleep only when really at rest: a bus coasting at walking pace keeps rolling.
+    body->setSleepingThresholds(0.1f, 0.1f);
     body->setFriction(rb->friction);
     body->setRestitution(rb->bounciness);
     b->applied = true;
@@ -738,6 +740,20 @@ void World::SetGravity(Vec3 g) {
 }
 
 // ---- prepare ------------------------------------------------------------------------
+
+void World::PrepareForQuery() {
+    if (!topologyDirty) {
+        bool any = false;
+        for (Proxy* b : bodies) any = any || b->childrenDirty;
+        if (!any) return;
+    }
+    const bool wasDelivering = delivering;
+    delivering = true;  // a query runs no game code; exits wait for the next delivery
+    if (topologyDirty) PlaceColliders();
+    for (Proxy* b : bodies)
+        if (b->childrenDirty) RebuildBody(b);
+    delivering = wasDelivering;
+}
 
 void World::Prepare(bool readPoses, bool deliver) {
     // A query must not run game code: exits it causes wait for the next delivery.

@@ -201,6 +201,9 @@ struct World {
     // With readPoses, also reads every Transform moved since the last step.
     // With deliver false (a query) exits it causes wait for the next delivery.
     void Prepare(bool readPoses, bool deliver = true);
+    // What a query needs: colliders and bodies added since the last step placed.
+    // Changed settings and moved Transforms wait for the step (or SyncTransforms).
+    void PrepareForQuery();
     static uint64_t SerialOf(const Collider* c) { return c->proxy_ ? c->proxy_->serial : 0; }
     void Step(float dt);
 
