@@ -213,8 +213,8 @@ void VehicleController::FixedUpdate() {
 
 // The ground under every wheel. Boxes are measured exactly (ExactBoxHit), and
 // the boxes to measure are gathered three ways, because each alone can miss
-// one on a long thin road: an overlap test over the wheels' reach, the boxes
-// the rays report, and the boxes found in the last step that are still near.
+// one on a long thin road: the boxes found in the last step that are still
+// near, the boxes the rays report, and an overlap test over the wheels' reach.
 void VehicleController::FindGround(Rigidbody& rb, std::vector<RaycastHit>& hits) {
     Transform* T = transform();
     Vec3 up = T->up();
@@ -250,11 +250,19 @@ void VehicleController::FindGround(Rigidbody& rb, std::vector<RaycastHit>& hits)
             bmin.z <= hi.z && bmax.z >= lo.z)
             add(b);
     }
-    Vec3 half = (lhi - llo) * 0.5f + Vec3{0.05f, 0.05f, 0.05f};
-    for (Collider* c :
-         Physics::OverlapBox(T->TransformPoint((llo + lhi) * 0.5f), half, T->rotation(),
-                             groundLayers, QueryTriggerInteraction::Ignore))
-        add(c);
+    // The overlap test costs more than all the rays together, so it runs only
+    // every few steps, and whenever a wheel stood on nothing in the last one;
+    // in between, the boxes already known and those the rays report suffice.
+    bool anyAirborne = false;
+    for (const WheelState& st : states_) anyAirborne = anyAirborne || !st.grounded;
+    if (anyAirborne || ++overlapCountdown_ >= 8) {
+        overlapCountdown_ = 0;
+        Vec3 half = (lhi - llo) * 0.5f + Vec3{0.05f, 0.05f, 0.05f};
+        for (Collider* c :
+             Physics::OverlapBox(T->TransformPoint((llo + lhi) * 0.5f), half, T->rotation(),
+                                 groundLayers, QueryTriggerInteraction::Ignore))
+            add(c);
+    }
 
     std::vector<float> best(n, INFINITY);
     for (size_t i = 0; i < n; ++i) {
