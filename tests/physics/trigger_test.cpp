@@ -269,3 +269,20 @@ TEST_F(Crossing, SceneChangeEndsPairsOfSurvivors) {
     Drive(8);
     EXPECT_EQ(busLog->log.size(), heard);
 }
+
+// A bus halted at a station falls asleep; the station still hears it stay every
+// step (the refill counts those steps).
+TEST_F(PhysicsTest, SleepingBodyKeepsStayingInATrigger) {
+    Ground();
+    GameObject* station = Make("Station", {0, 1, 0}, "Untagged");
+    Box(station, {6, 2, 14}, true);
+    Recorder* log = station->AddComponent<Recorder>();
+    GameObject* bus = Make("Bus", {0, 0, 0}, "Player");
+    Box(bus, {2.5f, 3, 12})->center = {0, 1.5f, 0};
+    Rigidbody* rb = Body(bus, 12000);
+    Steps(300);
+    ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(log->Count("TriggerEnter:Player"), 1);
+    EXPECT_EQ(log->Count("TriggerStay:Player"), 299);
+    EXPECT_EQ(log->Count("TriggerExit:Player"), 0);
+}
