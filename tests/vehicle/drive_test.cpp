@@ -173,6 +173,21 @@ TEST(BusDrive, BrakeStopsItAndHoldingTheBrakeThenReverses) {
     EXPECT_GT(kb::Dot(road.rb->velocity(), road.bus->transform()->forward()), 1);
 }
 
+TEST(BusDrive, HandbrakeStopsItWithoutSelectingReverse) {
+    Road road;
+    road.bus->StartEngine();
+    road.Pedals(1, 0);
+    ASSERT_GT(road.TimeUntil([&] { return road.bus->speed >= 40; }, 30), 0);
+    road.Pedals(0, 0);
+    kb::VehicleInputSource::values.handbrake = 1;
+    float toStop = road.TimeUntil([&] { return road.bus->speed < 0.3f; }, 15);
+    ASSERT_GT(toStop, 0);
+    EXPECT_LT(toStop, 8);
+    road.engine->RunFor(3, kStep);
+    EXPECT_EQ(road.bus->direction, 1);
+    EXPECT_LT(road.bus->speed, 0.3f);
+}
+
 TEST(BusDrive, TheStopsDragHaltsItWithinAboutASecond) {
     Road road;
     road.bus->StartEngine();
