@@ -172,8 +172,10 @@ TEST_F(PhysicsTest, KinematicBodyPushesADynamicOneAndIsNotPushed) {
         kin->MovePosition({2.f * kDt * i, 0.6f, 0});
         Steps(1);
     }
-    // The pusher arrived where it was sent; the crate went ahead of it.
+    // The pusher arrived where it was sent, moving at the speed it was moved at;
+    // the crate went ahead of it.
     EXPECT_NEAR(pusher->transform()->position().x, 6.f, 1e-4f);
+    EXPECT_NEAR(kin->velocity().x, 2.f, 1e-3f);
     EXPECT_EQ(pusher->transform()->position().y, 0.6f);
     EXPECT_GT(crate->transform()->position().x, 6.5f);
 
