@@ -655,8 +655,10 @@ class EventSystem : public Component {
     bool sendNavigationEvents = true;
     float repeatDelay = 0.5f;  // seconds a navigation button is held before it repeats
     float repeatRate = 10;     // moves per second while held
-    std::string upButton = "Up", downButton = "Down", leftButton = "Left", rightButton = "Right",
-                submitButton = "Submit";
+    // Named input buttons (platform/input.h) that navigate; kept apart from the
+    // driving buttons so steering does not move the selection.
+    std::string upButton = "UIUp", downButton = "UIDown", leftButton = "UILeft",
+                rightButton = "UIRight", submitButton = "UISubmit";
 
     static EventSystem* current();
     GameObject* currentSelectedGameObject() const { return selected_.get(); }

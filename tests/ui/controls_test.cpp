@@ -35,40 +35,42 @@ class NavigationTest : public UITest {
 
 TEST_F(NavigationTest, ArrowsMoveToTheNearestControlInThatDirectionAndSubmitPresses) {
     system->firstSelected = b->gameObject();
-    Press("Right");  // nothing selected yet: the first move picks the start
+    Press("UIRight");  // nothing selected yet: the first move picks the start
     EXPECT_EQ(selected(), b->gameObject());
     struct Step {
         const char* key;
         kb::Button** expect;
     };
-    for (Step s : {Step{"Right", &c}, Step{"Right", &c}, Step{"Left", &b}, Step{"Left", &a},
-                   Step{"Down", &d}, Step{"Up", &b}}) {
+    for (Step s : {Step{"UIRight", &c}, Step{"UIRight", &c}, Step{"UILeft", &b}, Step{"UILeft", &a},
+                   Step{"UIDown", &d}, Step{"UIUp", &b}}) {
         Press(s.key);
         EXPECT_EQ(selected(), (*s.expect)->gameObject()) << s.key;
     }
-    Press("Submit");
+    Press("UISubmit");
     EXPECT_EQ(target->lastText, "B");
     EXPECT_EQ(b->state(), kb::Selectable::State::Selected);
+    Press("Left");  // steering the bus does not move the selection
+    EXPECT_EQ(selected(), b->gameObject());
 }
 
 TEST_F(NavigationTest, NonInteractableAndHiddenControlsAreSkipped) {
     system->SetSelectedGameObject(a->gameObject());
     b->interactable = false;
-    Press("Right");
+    Press("UIRight");
     EXPECT_EQ(selected(), c->gameObject());
     c->gameObject()->SetActive(false);
     Frame();
     EXPECT_EQ(selected(), nullptr);  // a hidden control loses the selection
     system->SetSelectedGameObject(a->gameObject());
-    Press("Right");
+    Press("UIRight");
     EXPECT_EQ(selected(), d->gameObject());
     b->interactable = true;
     system->SetSelectedGameObject(d->gameObject());
     b->interactable = false;
-    Press("Submit");
+    Press("UISubmit");
     EXPECT_EQ(target->lastText, "D");
     d->interactable = false;
-    Press("Submit");
+    Press("UISubmit");
     EXPECT_EQ(target->count("SetText"), 1);
 }
 
@@ -77,7 +79,7 @@ TEST_F(NavigationTest, HeldArrowRepeatsOnUnscaledTimeAfterTheDelay) {
     system->SetSelectedGameObject(a->gameObject());
     system->repeatDelay = 0.5f;
     system->repeatRate = 5;
-    SetButton("Right", true);
+    SetButton("UIRight", true);
     Frame();
     EXPECT_EQ(selected(), b->gameObject());
     engine.RunFor(0.4f, 1.f / 60);
@@ -150,9 +152,9 @@ TEST_F(SliderTest, WholeNumbersRangeAndDirectWritesAreAnnouncedOnce) {
 
     // Left and right step a selected slider instead of leaving it.
     system->SetSelectedGameObject(slider->gameObject());
-    SetButton("Left", true);
+    SetButton("UILeft", true);
     Frame();
-    SetButton("Left", false);
+    SetButton("UILeft", false);
     Frame();
     EXPECT_EQ(slider->value, 9.f);
     EXPECT_EQ(system->currentSelectedGameObject(), slider->gameObject());
