@@ -175,6 +175,25 @@ TEST_F(UITest, ScrollingAListDoesNotClickTheButtonUnderTheFinger) {
     EXPECT_EQ(target->count("Hit"), 1);
 }
 
+TEST_F(UITest, ElasticListStretchesPastItsEndAndSpringsBack) {
+    kb::Image* view = Panel("View", nullptr, {0, 0}, {600, 200});
+    kb::GameObject* content = Element("Content", view->gameObject(), {0, 0}, {1800, 200});
+    auto* crt = content->GetComponent<kb::RectTransform>();
+    crt->anchorMin = crt->anchorMax = crt->pivot = {0, 0.5f};
+    auto* scroll = view->gameObject()->AddComponent<kb::ScrollRect>();
+    scroll->content = crt;
+    scroll->vertical = false;
+    kb::Time::setTimeScale(0);
+
+    Down(0, Px({0, 0}));
+    Move(0, Px({100, 0}));  // past the start: the content follows at half speed
+    EXPECT_NEAR(crt->anchoredPosition.x, 50, 1e-3);
+    Up(0, Px({100, 0}));
+    engine.RunFor(1.0f, 1.f / 60);
+    EXPECT_NEAR(crt->anchoredPosition.x, 0, 1e-3);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0, 1e-4);
+}
+
 TEST_F(UITest, DragAreaReportsDeltasAndEndsWhenDisabled) {
     kb::GameObject* area = Element("Drag", nullptr, {0, 0}, {1000, 600});
     area->AddComponent<kb::Image>();
