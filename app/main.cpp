@@ -16,8 +16,10 @@
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 
 #if defined(KB_HAVE_SDL) && __has_include("frontends/sdl/window/window_frontend.h")
+#include "frontends/sdl/device/sdl_device.h"
 #include "frontends/sdl/window/window_frontend.h"
 #define KB_WINDOWED 1
 #endif
@@ -55,6 +57,26 @@ bool HaveDisplay() {
         return s && *s;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+// Script actions on the interface: a tap on an element by path, and a finger
+// held down and lifted (the hold-to-drive buttons).
+void RegisterUiActions() {
+    auto byPath = [](bool (*act)(const std::string&)) {
+        return [act](const kb::json& a, std::string& err) {
+            if (!a.contains("path") || !a["path"].is_string()) {
+                err = "needs a text \"path\"";
+                return false;
+            }
+            std::string path = a["path"].get<std::string>();
+            if (act(path)) return true;
+            err = "could not press \"" + path + "\"";
+            return false;
+        };
+    };
+    kb::Script::RegisterAction("click", byPath(&kb::UI::Click));
+    kb::Script::RegisterAction("pointer_down", byPath(&kb::UI::PointerDown));
+    kb::Script::RegisterAction("pointer_up", byPath(&kb::UI::PointerUp));
 }
 
 void ApplySets(const kb::AppOptions& o) {
@@ -105,6 +127,7 @@ int main(int argc, char** argv) {
     }
     ApplySets(opts);
 
+    RegisterUiActions();
     int status = 0;
     {
         kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
@@ -157,6 +180,7 @@ int main(int argc, char** argv) {
         }
 #ifdef KB_WINDOWED
         else {
+            kb::InstallSdlDevice("com.kerbside.game", "0.1.0");
             kb::WindowOptions w;
             w.showFps = opts.showFps;
             w.screenshots = opts.screenshots;
@@ -166,6 +190,7 @@ int main(int argc, char** argv) {
                 return !haveScript || script.RunDue(e.clock().unscaledTime);
             });
             if (status == 0 && haveScript && script.failures() > 0) status = 3;
+            kb::UninstallSdlDevice();
         }
 #endif
     }

@@ -18,6 +18,15 @@
 namespace kb {
 
 namespace {
+template <class V>
+bool HookLive(const V& hooks, int id) {
+    for (auto& h : hooks)
+        if (h.first == id) return true;
+    return false;
+}
+}  // namespace
+
+namespace {
 Engine* g_current = nullptr;
 // Objects built per frame by a background load: enough to keep a large level
 // moving, small enough to keep frames short.
@@ -125,7 +134,10 @@ void Engine::Frame(float dt) {
     DestroyPending();
     // 8. scene switch
     AdvanceSceneLoad();
-    for (auto& [id, fn] : frameEndHooks_) fn();
+    // Hooks may add or remove hooks (a module made on first use): run a copy,
+    // skipping any removed meanwhile.
+    for (auto hooks = frameEndHooks_; auto& [id, fn] : hooks)
+        if (HookLive(frameEndHooks_, id)) fn();
     // Compact the component list (destroyed slots are null).
     if (componentHoles_ > 64) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
@@ -162,7 +174,8 @@ void Engine::FixedSteps() {
         c.deltaTime = c.fixedDeltaTime;
         RunStarts();
         ForEachInPass(0, [](Component* x) { Guard(x, "FixedUpdate", [x] { x->FixedUpdate(); }); });
-        for (size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i].second(c.fixedDeltaTime);
+        for (auto hooks = fixedHooks_; auto& [id, fn] : hooks)
+            if (HookLive(fixedHooks_, id)) fn(c.fixedDeltaTime);
         c.inFixedStep = false;
         c.deltaTime = saved;
     }
@@ -422,8 +435,9 @@ void Engine::DestroyNow(GameObject* root, std::unordered_set<GameObject*>& doome
             if (c->awoken_) Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
             ForgetComponent(c);
         }
-    for (auto& [id, fn] : destroyHooks_)
-        for (GameObject* g : list) fn(g);
+    for (auto hooks = destroyHooks_; auto& [id, fn] : hooks)
+        if (HookLive(destroyHooks_, id))
+            for (GameObject* g : list) fn(g);
     if (Transform* p = root->transform_->parent_) {
         auto& ch = p->children_;
         ch.erase(std::remove(ch.begin(), ch.end(), root->transform_), ch.end());

@@ -1,5 +1,7 @@
 #include "engine/core/scene_file.h"
 
+#include <map>
+
 #include <functional>
 #include <set>
 
@@ -12,7 +14,7 @@ namespace kb {
 // ---- references --------------------------------------------------------------
 
 class SceneBuilder::Context : public RefContext {
-public:
+  public:
     std::map<std::string, GameObject*> ids;
     struct Fix {
         std::string id;
@@ -86,12 +88,13 @@ bool SceneBuilder::BuildOne(const Pending& p) {
     const json& n = *p.node;
     std::string where = p.where;
     if (!n.is_object()) return Fail(where, "expected an object");
-    if (n.contains("name") && n["name"].is_string()) where += " '" + n["name"].get<std::string>() + "'";
+    if (n.contains("name") && n["name"].is_string())
+        where += " '" + n["name"].get<std::string>() + "'";
     Engine* eng = Engine::current();
     GameObject* g = nullptr;
-    static const std::set<std::string> objectKeys = {"id", "name", "tag", "layer", "active", "position",
-                                                     "rotation", "scale", "components", "children",
-                                                     "prefab"};
+    static const std::set<std::string> objectKeys = {"id",         "name",     "tag",      "layer",
+                                                     "active",     "position", "rotation", "scale",
+                                                     "components", "children", "prefab"};
     for (auto it = n.begin(); it != n.end(); ++it)
         if (!objectKeys.count(it.key())) return Fail(where, "unknown member '" + it.key() + "'");
 
@@ -109,13 +112,16 @@ bool SceneBuilder::BuildOne(const Pending& p) {
         eng->EndDeferAwake();
         eng->SetSceneForNewObjects(prev);
         if (!g) return Fail(where, "could not instantiate prefab");
-        if (n.contains("name") && n["name"].is_string()) g->setName(n["name"].get<std::string>());
-        else g->setName(tmpl->name());
+        if (n.contains("name") && n["name"].is_string())
+            g->setName(n["name"].get<std::string>());
+        else
+            g->setName(tmpl->name());
     } else {
         Scene* prev = eng->sceneForNewObjects();
         eng->SetSceneForNewObjects(target_);
-        g = GameObject::Create(n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>()
-                                                                            : "GameObject");
+        g = GameObject::Create(n.contains("name") && n["name"].is_string()
+                                   ? n["name"].get<std::string>()
+                                   : "GameObject");
         eng->SetSceneForNewObjects(prev);
         if (p.parent) g->transform()->SetParent(p.parent, false);
     }
@@ -123,7 +129,8 @@ bool SceneBuilder::BuildOne(const Pending& p) {
     // The file's top-level objects are its roots, also when built under a parent.
     if (p.parent == parent_) roots_.push_back(g);
 
-    if (n.contains("name") && !n["name"].is_string()) return Fail(where, "\"name\" must be a string");
+    if (n.contains("name") && !n["name"].is_string())
+        return Fail(where, "\"name\" must be a string");
     if (n.contains("tag")) {
         if (!n["tag"].is_string()) return Fail(where, "\"tag\" must be a string");
         g->setTag(n["tag"].get<std::string>());
@@ -170,7 +177,8 @@ bool SceneBuilder::BuildOne(const Pending& p) {
             json fields = cj;
             fields.erase("type");
             if (fields.contains("enabled")) {
-                if (!fields["enabled"].is_boolean()) return Fail(cw, "\"enabled\" must be true or false");
+                if (!fields["enabled"].is_boolean())
+                    return Fail(cw, "\"enabled\" must be true or false");
                 c->enabled_ = fields["enabled"].get<bool>();
                 fields.erase("enabled");
             }
@@ -191,7 +199,8 @@ bool SceneBuilder::BuildOne(const Pending& p) {
         // Insert right after this object so the order stays depth-first.
         std::vector<Pending> kids;
         for (size_t i = 0; i < ch.size(); ++i)
-            kids.push_back({&ch[i], g->transform(), where + " children[" + std::to_string(i) + "]"});
+            kids.push_back(
+                {&ch[i], g->transform(), where + " children[" + std::to_string(i) + "]"});
         queue_.insert(queue_.begin() + static_cast<long>(next_), kids.begin(), kids.end());
     }
     return true;
@@ -222,9 +231,12 @@ void SceneBuilder::Discard() {
     built_.clear();
 }
 
-void SceneBuilder::SetExternalRefs(std::vector<GameObject*> objs) { ctx_->external = std::move(objs); }
+void SceneBuilder::SetExternalRefs(std::vector<GameObject*> objs) {
+    ctx_->external = std::move(objs);
+}
 
-bool ParseSceneText(const std::string& fileName, const std::string& text, json& out, std::string& err) {
+bool ParseSceneText(const std::string& fileName, const std::string& text, json& out,
+                    std::string& err) {
     out = json::parse(text, nullptr, false);
     if (out.is_discarded()) {
         err = fileName + ": not valid JSON";
@@ -238,14 +250,21 @@ bool ParseSceneText(const std::string& fileName, const std::string& text, json& 
 GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err) {
     Engine* eng = Engine::current();
     Scene* tmpl = eng->templateScene();
-    // Cached by resource name: the template's name is its resource path.
-    for (auto& o : tmpl->allObjects())
-        if (!o->destroyed() && !o->transform()->parent() && o->name() == resource) return o.get();
+    // Cached by resource name; the template keeps the name its file gives it,
+    // so copies are called after the object, not after the file. A Ref empties
+    // when its engine goes, so a later engine never sees another's templates.
+    static std::map<std::pair<const Engine*, std::string>, Ref<GameObject>> cache;
+    auto key = std::make_pair(static_cast<const Engine*>(eng), resource);
+    if (auto it = cache.find(key); it != cache.end()) {
+        if (GameObject* g = it->second.get()) return g;
+        cache.erase(it);
+    }
     std::string text;
-    if (!ReadContentFile(resource + (resource.size() > 5 && resource.substr(resource.size() - 5) == ".json"
-                                         ? ""
-                                         : ".json"),
-                         text, err))
+    if (!ReadContentFile(
+            resource + (resource.size() > 5 && resource.substr(resource.size() - 5) == ".json"
+                            ? ""
+                            : ".json"),
+            text, err))
         return nullptr;
     json doc;
     if (!ParseSceneText(resource, text, doc, err)) return nullptr;
@@ -261,7 +280,7 @@ GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err) {
         return nullptr;
     }
     GameObject* root = b.roots()[0];
-    root->setName(resource);
+    cache[key] = Ref<GameObject>(root);
     return root;
 }
 
@@ -269,7 +288,7 @@ GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err) {
 
 namespace {
 class WriteContext : public RefContext {
-public:
+  public:
     std::map<const GameObject*, std::string> ids;
     std::vector<GameObject*> external;
     std::map<const GameObject*, std::string> externalIds;
@@ -321,7 +340,8 @@ json WriteNode(const GameObject* g, WriteContext& ctx, bool withFields) {
     n["components"] = std::move(comps);
     json kids = json::array();
     for (Transform* c : t->children())
-        if (!c->gameObject()->destroyed()) kids.push_back(WriteNode(c->gameObject(), ctx, withFields));
+        if (!c->gameObject()->destroyed())
+            kids.push_back(WriteNode(c->gameObject(), ctx, withFields));
     n["children"] = std::move(kids);
     return n;
 }
@@ -361,7 +381,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     return root;
 }
 
-GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vec3 position, Quat rotation,
+                        Transform* parent) {
     GameObject* g = Instantiate(original, parent);
     if (g) {
         g->transform()->setPosition(position);
