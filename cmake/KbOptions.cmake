@@ -7,6 +7,11 @@ target_compile_options(kb_options INTERFACE
 if(KB_WERROR)
   target_compile_options(kb_options INTERFACE -Werror)
 endif()
+# GCC 12 reports -Wrestrict inside the standard library's string concatenation
+# at -O2 and above, a known false positive.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(kb_options INTERFACE -Wno-restrict)
+endif()
 if(KB_SANITIZE)
   target_compile_options(kb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
