@@ -53,10 +53,14 @@ struct NavMeshBuildSettings {
     float agentSlope = 45;     // steepest walkable slope, degrees
     float cellSize = 0;        // voxel size across; 0: agentRadius / 2
     float cellHeight = 0;      // voxel size up; 0: cellSize / 2
-    int tileSize = 128;        // cells per tile side
+    int tileSize = 256;        // cells per tile side
     float minRegionArea = 4;   // square metres; smaller islands are dropped
     // How far from the mesh a query's start or end may lie (half sizes).
     Vec3 queryExtents{2, 4, 2};
+    // Meshes of up to this many polygons get a table of the best next polygon
+    // between every pair (2 bytes a pair), so that queries over all areas
+    // follow it instead of searching; 0: always search.
+    int routeTableMaxPolygons = 2048;
 };
 
 // The geometry a mesh is built from: walkable triangles with an area each,
@@ -104,6 +108,7 @@ class NavMeshData {
     bool empty() const;
     int polygonCount() const;
     int tileCount() const;
+    bool hasRouteTable() const;
     const NavMeshBuildSettings& settings() const;
 
   private:

@@ -10,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 #include "platform/navigation.h"
 
@@ -106,7 +108,147 @@ struct NavMeshData::Impl {
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
     int polys = 0;
     int tiles = 0;
+
+    // The route table. Polygons are numbered 0..n-1 (tile by tile); a portal
+    // is the shared edge of two neighbours. For every crossing of a portal
+    // (either way) and every target polygon it holds the length of the
+    // shortest way on from the portal's middle into the target, stepping from
+    // portal middle to portal middle (the measure the search uses), in units
+    // of `unit` metres.
+    static constexpr uint16_t kFar = 0xffff;  // no way
+    int n = 0;
+    std::vector<int> tileBase;    // first number of each tile index, -1 if none
+    std::vector<dtPolyRef> refs;  // number -> polygon
+    struct Portal {
+        int a, b;  // the two polygons
+        Vec3 mid;
+    };
+    std::vector<Portal> portals;
+    std::vector<std::vector<int>> polyPortals;  // polygon -> its portals
+    std::vector<uint16_t> dist;                 // (portal * 2 + into b) * n + target
+    float unit = 0.1f;
+    unsigned short allFlags = 0;  // every area flag present
+
+    int Number(dtPolyRef ref) const {
+        unsigned int salt = 0, it = 0, ip = 0;
+        mesh->decodePolyId(ref, salt, it, ip);
+        if (it >= tileBase.size() || tileBase[it] < 0) return -1;
+        int k = tileBase[it] + static_cast<int>(ip);
+        return k < n && refs[static_cast<size_t>(k)] == ref ? k : -1;
+    }
+    void BuildRouteTable(int maxPolygons);
+    bool Follow(dtPolyRef s, Vec3 start, dtPolyRef e, int areaMask, dtPolyRef* out,
+                int& count) const;
 };
+
+// One Dijkstra run per target polygon over the portals. Ties go to the lower
+// number, so the table is the same on every build.
+void NavMeshData::Impl::BuildRouteTable(int maxPolygons) {
+    n = 0;
+    dist.clear();
+    refs.clear();
+    portals.clear();
+    polyPortals.clear();
+    tileBase.assign(static_cast<size_t>(mesh->getMaxTiles()), -1);
+    const dtNavMesh& m = *mesh;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = m.getTile(t);
+        if (!tile || !tile->header) continue;
+        tileBase[static_cast<size_t>(t)] = static_cast<int>(refs.size());
+        const dtPolyRef base = m.getPolyRefBase(tile);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            refs.push_back(base | static_cast<dtPolyRef>(i));
+            allFlags = static_cast<unsigned short>(allFlags | tile->polys[i].flags);
+        }
+        for (int k = 0; k < 3; ++k) {
+            (&lo.x)[k] = std::min((&lo.x)[k], tile->header->bmin[k]);
+            (&hi.x)[k] = std::max((&hi.x)[k], tile->header->bmax[k]);
+        }
+    }
+    const int count = static_cast<int>(refs.size());
+    if (maxPolygons <= 0 || count > maxPolygons || count >= 0xffff) {
+        refs.clear();
+        return;
+    }
+    n = count;
+    polyPortals.assign(static_cast<size_t>(n), {});
+    for (int u = 0; u < n; ++u) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* p = nullptr;
+        m.getTileAndPolyByRefUnsafe(refs[static_cast<size_t>(u)], &tile, &p);
+        if (p->getType() != DT_POLYTYPE_GROUND || p->flags == 0) continue;
+        for (unsigned int l = p->firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+            const dtLink& link = tile->links[l];
+            int v = Number(link.ref);
+            if (v <= u) continue;  // each shared edge once, from its lower-numbered side
+            const dtMeshTile* vt = nullptr;
+            const dtPoly* vp = nullptr;
+            m.getTileAndPolyByRefUnsafe(link.ref, &vt, &vp);
+            if (vp->getType() != DT_POLYTYPE_GROUND || vp->flags == 0) continue;
+            const float* a = &tile->verts[p->verts[link.edge] * 3];
+            const float* b = &tile->verts[p->verts[(link.edge + 1) % p->vertCount] * 3];
+            float t0 = 0, t1 = 1;
+            if (link.side != 0xff) {  // a tile border: the portal is part of the edge
+                t0 = link.bmin / 255.f;
+                t1 = link.bmax / 255.f;
+            }
+            Vec3 va{a[0], a[1], a[2]}, vb{b[0], b[1], b[2]};
+            int id = static_cast<int>(portals.size());
+            portals.push_back({u, v, Lerp(Lerp(va, vb, t0), Lerp(va, vb, t1), 0.5f)});
+            polyPortals[static_cast<size_t>(u)].push_back(id);
+            polyPortals[static_cast<size_t>(v)].push_back(id);
+        }
+    }
+    const size_t np = portals.size();
+    // Longest way that fits: generous for any path inside the bounds.
+    float span = (hi - lo).length();
+    unit = std::max(0.1f, span * 8.f / 65000.f);
+    // States are (portal, side crossed into): 2 * portal + (into b ? 1 : 0).
+    const size_t ns = np * 2;
+    dist.assign(ns * static_cast<size_t>(n), kFar);
+    std::vector<float> d(ns);
+    using Item = std::pair<float, int>;
+    std::vector<Item> heap;
+    for (int target = 0; target < n; ++target) {
+        std::fill(d.begin(), d.end(), std::numeric_limits<float>::infinity());
+        heap.clear();
+        // Crossing into the target ends the way.
+        for (int q : polyPortals[static_cast<size_t>(target)]) {
+            int st = q * 2 + (portals[static_cast<size_t>(q)].b == target ? 1 : 0);
+            d[static_cast<size_t>(st)] = 0;
+            heap.push_back({0.f, st});
+        }
+        std::make_heap(heap.begin(), heap.end(), std::greater<Item>());
+        while (!heap.empty()) {
+            std::pop_heap(heap.begin(), heap.end(), std::greater<Item>());
+            auto [dr, st] = heap.back();
+            heap.pop_back();
+            if (dr > d[static_cast<size_t>(st)]) continue;
+            // Whoever stood in the polygon on the near side of this crossing,
+            // having come in through another of its portals, can take it.
+            const int r = st / 2;
+            const Portal& pr = portals[static_cast<size_t>(r)];
+            const int from = (st & 1) ? pr.a : pr.b;
+            if (from == target) continue;
+            for (int q : polyPortals[static_cast<size_t>(from)]) {
+                if (q == r) continue;
+                const Portal& pq = portals[static_cast<size_t>(q)];
+                int prev = q * 2 + (pq.b == from ? 1 : 0);
+                float nd = dr + Distance(pq.mid, pr.mid);
+                if (nd < d[static_cast<size_t>(prev)]) {
+                    d[static_cast<size_t>(prev)] = nd;
+                    heap.push_back({nd, prev});
+                    std::push_heap(heap.begin(), heap.end(), std::greater<Item>());
+                }
+            }
+        }
+        for (size_t q = 0; q < ns; ++q)
+            if (std::isfinite(d[q]))
+                dist[q * static_cast<size_t>(n) + static_cast<size_t>(target)] =
+                    static_cast<uint16_t>(std::min(d[q] / unit + 0.5f, 65534.f));
+    }
+}
 
 NavMeshData::NavMeshData() : impl_(std::make_unique<Impl>()) {}
 NavMeshData::~NavMeshData() = default;
@@ -119,6 +261,9 @@ int NavMeshData::polygonCount() const {
 }
 int NavMeshData::tileCount() const {
     return impl_->tiles;
+}
+bool NavMeshData::hasRouteTable() const {
+    return impl_->n > 0;
 }
 const NavMeshBuildSettings& NavMeshData::settings() const {
     return impl_->settings;
@@ -142,6 +287,7 @@ bool NavMeshData::Build(const NavMeshSources& src, const NavMeshBuildSettings& i
     if (!Finite(s.queryExtents) || s.queryExtents.x <= 0 || s.queryExtents.y <= 0 ||
         s.queryExtents.z <= 0)
         return bad("query extents must be positive");
+    if (s.routeTableMaxPolygons < 0) return bad("route table size must not be negative");
     if (src.indices.size() % 3 != 0 || src.areas.size() != src.indices.size() / 3)
         return bad("one area per triangle is needed");
 
@@ -229,7 +375,7 @@ bool NavMeshData::Build(const NavMeshSources& src, const NavMeshBuildSettings& i
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentClimb / cfg.ch));
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(12.f / cfg.cs);
+    cfg.maxEdgeLen = 0;  // long straight kerbs stay one edge
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = static_cast<int>(s.minRegionArea / (cfg.cs * cfg.cs));
     cfg.mergeRegionArea = static_cast<int>(20.f / (cfg.cs * cfg.cs));
@@ -432,11 +578,14 @@ bool NavMeshData::Build(const NavMeshSources& src, const NavMeshBuildSettings& i
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), 4096)))
         return bad("cannot set up path queries");
-    impl_->settings = s;
-    impl_->query = std::move(query);
-    impl_->mesh = std::move(mesh);
-    impl_->polys = polys;
-    impl_->tiles = tiles;
+    auto built = std::make_unique<Impl>();
+    built->settings = s;
+    built->query = std::move(query);
+    built->mesh = std::move(mesh);
+    built->polys = polys;
+    built->tiles = tiles;
+    built->BuildRouteTable(s.routeTableMaxPolygons);
+    impl_ = std::move(built);
     return true;
 }
 
@@ -448,6 +597,47 @@ dtQueryFilter FilterFor(int areaMask) {
     return f;
 }
 }  // namespace
+
+// The polygons from `s` to `e` by the route table: from where the traveller
+// stands, always through the portal with the least way left. False when
+// there is no table, the mask leaves out an area present, or the table knows
+// no way (then the search answers, partial paths included).
+bool NavMeshData::Impl::Follow(dtPolyRef s, Vec3 start, dtPolyRef e, int areaMask, dtPolyRef* out,
+                               int& count) const {
+    if (n == 0 || (static_cast<unsigned short>(areaMask & 0xffff) & allFlags) != allFlags)
+        return false;
+    int cur = Number(s);
+    const int goal = Number(e);
+    if (cur < 0 || goal < 0) return false;
+    count = 0;
+    out[count++] = s;
+    Vec3 at = start;
+    int entered = -1;  // the portal just crossed: never straight back
+    while (cur != goal) {
+        if (count >= kMaxPathPolys) return false;
+        int best = -1;
+        float bestCost = std::numeric_limits<float>::infinity();
+        for (int q : polyPortals[static_cast<size_t>(cur)]) {
+            if (q == entered) continue;
+            const Portal& p = portals[static_cast<size_t>(q)];
+            const size_t st = static_cast<size_t>(q) * 2 + (p.a == cur ? 1 : 0);
+            uint16_t left = dist[st * static_cast<size_t>(n) + static_cast<size_t>(goal)];
+            if (left == kFar) continue;
+            float c = Distance(at, p.mid) + static_cast<float>(left) * unit;
+            if (c < bestCost) {
+                bestCost = c;
+                best = q;
+            }
+        }
+        if (best < 0) return false;
+        const Portal& p = portals[static_cast<size_t>(best)];
+        cur = p.a == cur ? p.b : p.a;
+        at = p.mid;
+        entered = best;
+        out[count++] = refs[static_cast<size_t>(cur)];
+    }
+    return true;
+}
 
 bool NavMeshData::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& path) const {
     path.ClearCorners();
@@ -464,9 +654,13 @@ bool NavMeshData::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& p
 
     static thread_local std::vector<dtPolyRef> polys(kMaxPathPolys);
     int npolys = 0;
-    dtStatus st = q->findPath(sref, eref, sp, ep, &filter, polys.data(), &npolys, kMaxPathPolys);
-    if (dtStatusFailed(st) || npolys == 0) return false;
-    bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != eref;
+    bool partial = false;
+    if (!impl_->Follow(sref, Vec3{sp[0], sp[1], sp[2]}, eref, areaMask, polys.data(), npolys)) {
+        dtStatus st =
+            q->findPath(sref, eref, sp, ep, &filter, polys.data(), &npolys, kMaxPathPolys);
+        if (dtStatusFailed(st) || npolys == 0) return false;
+        partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != eref;
+    }
     float end[3];
     rcVcopy(end, ep);
     if (partial) {
@@ -476,8 +670,8 @@ bool NavMeshData::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& p
     }
     static thread_local std::vector<float> straight(kMaxCorners * 3);
     int ns = 0;
-    st = q->findStraightPath(sp, end, polys.data(), npolys, straight.data(), nullptr, nullptr, &ns,
-                             kMaxCorners, 0);
+    dtStatus st = q->findStraightPath(sp, end, polys.data(), npolys, straight.data(), nullptr,
+                                      nullptr, &ns, kMaxCorners, 0);
     if (dtStatusFailed(st) || ns == 0) return false;
     path.corners.reserve(static_cast<size_t>(ns));
     for (int i = 0; i < ns; ++i)

@@ -146,21 +146,18 @@ TEST_F(Mesh, SameMeshAndQueryGiveTheSameBits) {
     EXPECT_EQ(0, std::memcmp(a.corners.data(), b.corners.data(), a.corners.size() * sizeof(Vec3)));
 }
 
-TEST(MeshBuild, LargeLevelSpansManyTiles) {
-    // A grid of streets 400 m across: many tiles, joined at their borders.
+// A grid of 8 m streets every 50 m, 400 m across.
+NavMeshSources StreetGrid() {
     NavMeshSources src;
     for (int i = 0; i <= 8; ++i) {
         src.AddRectangle({-200.f + 50.f * i, 0, 0}, {8, 408});
         src.AddRectangle({0, 0, -200.f + 50.f * i}, {408, 8});
     }
-    NavMeshData data;
-    std::string err;
-    ASSERT_TRUE(data.Build(src, {}, err)) << err;
-    EXPECT_GT(data.tileCount(), 16);
-    NavMeshPath path;
-    ASSERT_TRUE(data.CalculatePath({-200, 0, -200}, {200, 0, 200}, NavMesh::AllAreas, path));
-    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
-    // Along the streets (cutting the corners at crossings), never across a block.
+    return src;
+}
+
+// Along the streets (cutting the corners at crossings), never across a block.
+void ExpectOnStreets(const NavMeshPath& path) {
     auto onStreet = [](Vec3 p) {
         auto near = [](float v) { return std::fabs(v - 50.f * std::round(v / 50.f)) <= 4.f; };
         return near(p.x) || near(p.z);
@@ -169,8 +166,72 @@ TEST(MeshBuild, LargeLevelSpansManyTiles) {
         for (int k = 0; k <= 100; ++k)
             ASSERT_TRUE(onStreet(Lerp(path.corners[i - 1], path.corners[i], k / 100.f)))
                 << "segment " << i;
+}
+
+TEST(MeshBuild, LargeLevelSpansManyTiles) {
+    NavMeshBuildSettings s;
+    s.tileSize = 64;  // many tiles, joined at their borders
+    NavMeshData data;
+    std::string err;
+    ASSERT_TRUE(data.Build(StreetGrid(), s, err)) << err;
+    EXPECT_GT(data.tileCount(), 16);
+    NavMeshPath path;
+    ASSERT_TRUE(data.CalculatePath({-200, 0, -200}, {200, 0, 200}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ExpectOnStreets(path);
     EXPECT_GT(Length(path), 700.f);
     EXPECT_LE(Length(path), 800.f);
+}
+
+TEST(MeshBuild, RouteTableAnswersLikeTheSearch) {
+    NavMeshData table, search;
+    NavMeshBuildSettings off;
+    off.routeTableMaxPolygons = 0;
+    std::string err;
+    ASSERT_TRUE(table.Build(StreetGrid(), {}, err)) << err;
+    ASSERT_TRUE(search.Build(StreetGrid(), off, err)) << err;
+    ASSERT_TRUE(table.hasRouteTable());
+    ASSERT_FALSE(search.hasRouteTable());
+    // Street points spread over the grid, paired in turn.
+    std::vector<Vec3> pts;
+    for (int k = 0; k < 40; ++k) {
+        float line = -200.f + 50.f * static_cast<float>((k * 7) % 9);
+        float along = -200.f + static_cast<float>((k * 137) % 400);
+        pts.push_back(k % 2 ? Vec3{line, 0, along} : Vec3{along, 0, line});
+    }
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        NavMeshPath a, b;
+        ASSERT_TRUE(table.CalculatePath(pts[i], pts[i + 1], NavMesh::AllAreas, a));
+        ASSERT_TRUE(search.CalculatePath(pts[i], pts[i + 1], NavMesh::AllAreas, b));
+        EXPECT_EQ(a.status, NavMeshPathStatus::PathComplete);
+        EXPECT_EQ(a.corners.front(), b.corners.front());
+        EXPECT_EQ(a.corners.back(), b.corners.back());
+        // The table measures ways as the search does, so it is never notably
+        // longer (it may find a shorter one: the search's estimate is greedy).
+        EXPECT_LE(Length(a), Length(b) * 1.03f + 0.5f) << "pair " << i;
+        ExpectOnStreets(a);
+    }
+}
+
+TEST(MeshBuild, RouteTableLeavesMasksAndSeparateIslandsToTheSearch) {
+    // Two islands, the second reachable only over area 1.
+    NavMeshSources src;
+    src.AddRectangle({0, 0, 0}, {20, 20});
+    src.AddRectangle({0, 0, 17}, {4, 14}, 0, 1);
+    src.AddRectangle({0, 0, 34}, {20, 20});
+    src.AddRectangle({40, 0, 0}, {10, 10});
+    NavMeshData data;
+    std::string err;
+    ASSERT_TRUE(data.Build(src, {}, err)) << err;
+    ASSERT_TRUE(data.hasRouteTable());
+    NavMeshPath path;
+    ASSERT_TRUE(data.CalculatePath({0, 0, -5}, {0, 0, 38}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(data.CalculatePath({0, 0, -5}, {0, 0, 38}, 1, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().z, 11.f);
+    ASSERT_TRUE(data.CalculatePath({0, 0, -5}, {40, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
 }
 
 TEST(MeshBuild, BadSourcesFailAndKeepTheActiveMesh) {
