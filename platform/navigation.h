@@ -181,7 +181,8 @@ class NavMeshAgent : public Component {
     Vec3 destination_;
     Vec3 position_;
     Vec3 velocity_;
-    Vec3 written_;  // object position last written by the agent
+    Vec3 written_;                           // object position last written by the agent
+    const NavMeshData* placedOn_ = nullptr;  // the mesh position_ lies on
     bool placed_ = false;
     bool hasPath_ = false;
     bool failing_ = false;  // a failure has been logged since the last success

@@ -64,21 +64,22 @@ bool NavMeshAgent::Place(Vec3 world) {
     if (!mesh->SamplePosition(probe, hit, std::max({ext.x, ext.y, ext.z}), areaMask))
         return placed_ = false;
     position_ = hit.position;
+    placedOn_ = mesh;
     placed_ = true;
     return true;
 }
 
 bool NavMeshAgent::isOnNavMesh() const {
-    return placed_ && NavMesh::active() != nullptr;
+    return placed_ && NavMesh::active() != nullptr && NavMesh::active() == placedOn_;
 }
 
 bool NavMeshAgent::SetDestination(Vec3 target) {
     // The object may have been moved since the agent last wrote it.
-    if (transform() && (!placed_ || !(transform()->position() == written_)) &&
+    if (transform() && (!isOnNavMesh() || !(transform()->position() == written_)) &&
         Place(transform()->position()))
         written_ = transform()->position();
     NavMeshPath fresh;
-    bool ok = placed_ && NavMesh::CalculatePath(position_, target, areaMask, fresh);
+    bool ok = isOnNavMesh() && NavMesh::CalculatePath(position_, target, areaMask, fresh);
     if (!ok) {
         if (!failing_)
             Debug::Log(std::string("NavMeshAgent '") + Where(this) +
@@ -129,8 +130,12 @@ void NavMeshAgent::OnEnable() {
 
 void NavMeshAgent::Update() {
     if (!transform()) return;
-    if (!placed_ || !(transform()->position() == written_)) {
-        if (!Place(transform()->position())) return;
+    // A new mesh (a level loaded) or an outside move: find the agent's place again.
+    if (!isOnNavMesh() || !(transform()->position() == written_)) {
+        if (!Place(transform()->position())) {
+            velocity_ = Vec3{};
+            return;
+        }
         written_ = transform()->position();
         if (hasPath_) SetDestination(destination_);
     }

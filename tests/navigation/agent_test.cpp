@@ -148,6 +148,23 @@ TEST_F(Agents, WarpAndOutsideMovesReplaceTheAgentsPlace) {
     EXPECT_LT(Across(go->transform()->position(), Vec3{15, 0, 15}), 0.05f);
 }
 
+TEST_F(Agents, ANewLevelMeshTakesOverFromTheOld) {
+    ASSERT_TRUE(agent->SetDestination({15, 0, 15}));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    // The next level's ground lies elsewhere: the agent is no longer on a mesh.
+    NavMeshSources far;
+    far.AddRectangle({200, 0, 0}, {20, 20});
+    std::string err;
+    ASSERT_TRUE(NavMesh::Build(far, {}, err)) << err;
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination({200, 0, 0}));
+    // Once it stands on the new ground it plans on it.
+    go->transform()->setPosition({195, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({205, 0, 5}));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(agent->remainingDistance(), Distance(Vec3{195, 0, 0}, Vec3{205, 0, 5}), 0.3f);
+}
+
 TEST_F(Agents, NoMeshMeansNoPath) {
     NavMesh::RemoveAllNavMeshData();
     MemoryLogSink log;

@@ -170,7 +170,8 @@ void ExpectOnStreets(const NavMeshPath& path) {
 
 TEST(MeshBuild, LargeLevelSpansManyTiles) {
     NavMeshBuildSettings s;
-    s.tileSize = 64;  // many tiles, joined at their borders
+    s.tileSize = 64;              // many tiles, joined at their borders
+    s.routeTableMaxPolygons = 0;  // the search itself crosses the tile borders
     NavMeshData data;
     std::string err;
     ASSERT_TRUE(data.Build(StreetGrid(), s, err)) << err;
