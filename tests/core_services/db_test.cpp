@@ -219,7 +219,7 @@ TEST_F(DBTest, LoadAtRunTimeKeepsTheRecordWhenTheTextIsUnusable) {
 // starts, and its next save is a valid document.
 TEST_F(DBTest, JsonTestSuiteTextsNeverStopTheGame) {
     const std::filesystem::path dir =
-        std::filesystem::path(kbtest::SharedDir()) / "testdata/JSONTestSuite/test_parsing";
+        std::filesystem::path(kbtest::JsonSuiteDir());
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0, accepted = 0, rejected = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -182,8 +182,8 @@ std::vector<BadCase> BadCases() {
         {"control scheme unknown", R"({"SelectedControltype":7})", true, "SelectedControltype",
          [](const Prefs_Data& p) { EXPECT_EQ(p.SelectedControltype, kb::Controls::Touch); }},
         {"volume beyond one", R"({"musicVolume":1e300,"soundVolume":-2})", true, "musicVolume",
-         [](const Prefs_Data& p) {
-             EXPECT_EQ(p.musicVolume, 1.0f);
+         [d](const Prefs_Data& p) {
+             EXPECT_EQ(p.musicVolume, d.musicVolume);  // beyond a float: refused, default kept
              EXPECT_EQ(p.soundVolume, 0.0f);
          }},
     };
