@@ -145,7 +145,7 @@ class NavMeshAgent : public Component {
   public:
     float speed = 3.5f;          // metres per second
     float angularSpeed = 120;    // degrees per second
-    float acceleration = 8;      // metres per second squared
+    float acceleration = 8;      // metres per second squared; 0: full speed at once
     float stoppingDistance = 0;  // metres short of the end
     float baseOffset = 0;        // object height above the mesh
     bool autoBraking = true;
@@ -207,7 +207,9 @@ struct NavMeshBox {
 };
 
 // Builds the active mesh from its rectangles and obstacles when it awakes (a
-// level's roads and pavements), and removes it again when destroyed.
+// level's roads and pavements), and removes it again when destroyed. The
+// shapes follow the object's position, yaw and scale (a level lies flat, so
+// pitch and roll are not applied).
 class NavMeshSurface : public Component {
     KB_TYPE(NavMeshSurface, kb::Component)
   public:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "platform/log.h"
@@ -173,6 +175,37 @@ TEST_F(Agents, NoMeshMeansNoPath) {
     EXPECT_FALSE(agent->isOnNavMesh());
     engine.RunFor(0.2f, 0.02f);
     EXPECT_EQ(go->transform()->position(), (Vec3{-15, 0, -15}));
+}
+
+// The same walk in two fresh worlds lands on the same bits every frame.
+std::vector<Vec3> Walk() {
+    Engine engine;
+    engine.ResetActiveScene("T");
+    NavMeshSources src;
+    src.AddRectangle({0, 0, 0}, {40, 40});
+    src.AddObstacle({0, 2, 0}, {10, 4, 10}, 30);
+    std::string err;
+    EXPECT_TRUE(NavMesh::Build(src, {}, err)) << err;
+    GameObject* go = GameObject::Create("walker");
+    go->transform()->setPosition({-15, 0, -12});
+    auto* agent = go->AddComponent<NavMeshAgent>();
+    agent->stoppingDistance = 1;
+    EXPECT_TRUE(agent->SetDestination({14, 0, 13}));
+    std::vector<Vec3> track;
+    for (int i = 0; i < 600; ++i) {
+        engine.Frame(1 / 60.f);
+        track.push_back(go->transform()->position());
+        if (i == 200) agent->SetDestination({-14, 0, 15});
+    }
+    NavMesh::RemoveAllNavMeshData();
+    return track;
+}
+
+TEST(AgentRuns, RepeatBitForBit) {
+    auto a = Walk(), b = Walk();
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)));
+    EXPECT_FALSE(a.front() == a.back());
 }
 
 TEST(MeshSurface, BuildsTheLevelMeshFromItsSceneDescription) {

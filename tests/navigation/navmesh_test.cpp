@@ -235,6 +235,24 @@ TEST(MeshBuild, RouteTableLeavesMasksAndSeparateIslandsToTheSearch) {
     EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
 }
 
+TEST(MeshBuild, TurnedObstacleCutsItsOwnFootprint) {
+    // A 20 x 4 wall turned a quarter: it runs along Z, not X.
+    NavMeshSources src;
+    src.AddRectangle({0, 0, 0}, {40, 40});
+    src.AddObstacle({0, 1, 0}, {20, 2, 4}, 90);
+    NavMeshData data;
+    std::string err;
+    ASSERT_TRUE(data.Build(src, {}, err)) << err;
+    NavMeshHit hit;
+    EXPECT_FALSE(data.SamplePosition({0, 0, 8}, hit, 0.5f, NavMesh::AllAreas));
+    EXPECT_TRUE(data.SamplePosition({8, 0, 0}, hit, 0.5f, NavMesh::AllAreas));
+    NavMeshPath path;
+    ASSERT_TRUE(data.CalculatePath({-8, 0, 0}, {8, 0, 0}, NavMesh::AllAreas, path));
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_FALSE(CrossesBox(path.corners[i - 1], path.corners[i], {0, 1, 0}, {4, 2, 20}, 0.2f));
+    EXPECT_GT(Length(path), 20.f);
+}
+
 TEST(MeshBuild, BadSourcesFailAndKeepTheActiveMesh) {
     NavMeshSources good;
     good.AddRectangle({0, 0, 0}, {20, 20});
