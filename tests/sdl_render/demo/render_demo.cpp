@@ -1,0 +1,82 @@
+// A window with the test street, to look at the renderer and the interface:
+//
+//   kb_render_demo [--night] [--rain] [--snow] [--quality 0|1|2] [--scale F]
+//                  [--size WxH] [--fps] [--seconds S] [--screenshot T FILE]...
+//
+// --scale renders the 3D view at that fraction of the window (the frame-rate
+// watcher's lower resolution). Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "frontends/sdl/window/window_frontend.h"
+#include "platform/log.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "tests/sdl_render/demo/test_scene.h"
+
+int main(int argc, char** argv) {
+    kb::TestSceneOptions scene;
+    kb::WindowOptions win;
+    int quality = 2;
+    float scale = 1;
+    double seconds = -1;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", a.c_str());
+                std::exit(1);
+            }
+            return argv[++i];
+        };
+        if (a == "--night")
+            scene.night = true;
+        else if (a == "--rain")
+            scene.rain = true;
+        else if (a == "--snow")
+            scene.snow = true;
+        else if (a == "--no-hud")
+            scene.hud = false;
+        else if (a == "--fps")
+            win.showFps = true;
+        else if (a == "--quality")
+            quality = std::atoi(next());
+        else if (a == "--scale")
+            scale = static_cast<float>(std::atof(next()));
+        else if (a == "--seconds")
+            seconds = std::atof(next());
+        else if (a == "--size") {
+            if (std::sscanf(next(), "%dx%d", &win.width, &win.height) != 2) {
+                std::fprintf(stderr, "--size wants WxH\n");
+                return 1;
+            }
+        } else if (a == "--screenshot") {
+            double t = std::atof(next());
+            win.screenshots.push_back({t, next()});
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return 1;
+        }
+    }
+    kb::StdoutLogSink sink;
+    kb::Debug::AddSink(&sink);
+    kb::Engine engine;
+    engine.ResetActiveScene("RenderDemo");
+    kb::QualitySettings::SetQualityLevel(quality);
+    kb::QualitySettings::vSyncCount = 0;
+    kb::BuildTestScene(scene);
+    double lastShot = 0;
+    for (auto& s : win.screenshots) lastShot = std::max(lastShot, s.first);
+    if (seconds < 0 && !win.screenshots.empty()) seconds = lastShot + 0.05;
+    int code = kb::RunWindowed(engine, win, [&](kb::Engine& e) {
+        if (scale < 1)
+            kb::Screen::SetResolution(static_cast<int>(kb::Screen::windowWidth() * scale),
+                                      static_cast<int>(kb::Screen::windowHeight() * scale), false);
+        return seconds < 0 || e.clock().unscaledTime < seconds;
+    });
+    kb::Debug::RemoveSink(&sink);
+    return code;
+}
