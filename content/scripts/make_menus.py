@@ -117,7 +117,7 @@ def icon_button(name, oid, glyph, caption, calls, r, color=BLUE):
     """A round button with a glyph and a caption under it (rate, more games)."""
     return obj(name, [r, img(color, "builtin/circle"), button_comp(calls)], [
         obj("Glyph", [stretch(), txt(glyph, 54)]),
-        obj("Caption", [rect((0.5, 0), pos=(0, -34), size=(240, 40)), txt(caption, 26, SOFT)]),
+        obj("Caption", [rect((0.5, 0), pos=(0, -30), size=(190, 36)), txt(caption, 24, SOFT)]),
     ], oid=oid)
 
 
@@ -309,11 +309,11 @@ def main_menu():
         button("WatchVideo", "mm_video", "FREE +100", [call(m, "OnPress_WatchVideo")],
                rect((1, 0.5), pos=(-560, -90), size=(420, 100)), GREEN, 40),
         icon_button("RateUs", "mm_rate", "*", "RATE US", [call(m, "OnPress_RateUs")],
-                    rect((1, 0), pos=(-300, 170), size=(110, 110)), [0.95, 0.7, 0.1, 1]),
+                    rect((1, 0), pos=(-330, 190), size=(110, 110)), [0.95, 0.7, 0.1, 1]),
         icon_button("MoreGames", "mm_more", "+", "MORE GAMES", [call(m, "OnPress_MoreGames")],
-                    rect((1, 0), pos=(-140, 170), size=(110, 110)), [0.3, 0.6, 0.95, 1]),
+                    rect((1, 0), pos=(-130, 190), size=(110, 110)), [0.3, 0.6, 0.95, 1]),
         icon_button("Privacy", "mm_privacy", "i", "PRIVACY", [call(m, "OnPress_PrivacyPolicy")],
-                    rect((1, 0), pos=(-460, 170), size=(110, 110)), GREY),
+                    rect((1, 0), pos=(-530, 190), size=(110, 110)), GREY),
     ], oid=m)
 
 
@@ -497,7 +497,7 @@ def slider(name, oid, label, y, op):
     return obj(name + "Row", [rect(pos=(0, y), size=(900, 90))], [
         obj("Label", [rect((0, 0.5), pos=(0, 0), size=(260, 80), pivot=(0, 0.5)),
                       txt(label, 38, WHITE, ML)]),
-        obj(name, [rect((1, 0.5), pos=(-120, 0), size=(520, 40), pivot=(1, 0.5)),
+        obj(name, [rect((1, 0.5), pos=(-170, 0), size=(440, 40), pivot=(1, 0.5)),
                    img([0.05, 0.08, 0.15, 1], "builtin/pill"),
                    {"type": "Slider", "value": 1, "fillRect": {"ref": oid + "_fill"},
                     "handleRect": {"ref": oid + "_handle"},
@@ -534,11 +534,11 @@ def settings_popup():
         obj("Label", [rect((0, 0.5), size=(260, 80), pivot=(0, 0.5)),
                       txt("GRAPHICS", 38, WHITE, ML)]),
         button("Low", "set_low", "LOW", [call(s, "OnPress_Low")],
-               rect((1, 0.5), pos=(-520, 0), size=(180, 80), pivot=(1, 0.5)), GREY, 32),
+               rect((1, 0.5), pos=(-440, 0), size=(170, 80), pivot=(1, 0.5)), GREY, 32),
         button("Medium", "set_med", "MEDIUM", [call(s, "OnPress_Medium")],
-               rect((1, 0.5), pos=(-320, 0), size=(200, 80), pivot=(1, 0.5)), BLUE, 32),
+               rect((1, 0.5), pos=(-230, 0), size=(200, 80), pivot=(1, 0.5)), BLUE, 32),
         button("High", "set_high", "HIGH", [call(s, "OnPress_High")],
-               rect((1, 0.5), pos=(-120, 0), size=(180, 80), pivot=(1, 0.5)), GREY, 32),
+               rect((1, 0.5), pos=(-20, 0), size=(170, 80), pivot=(1, 0.5)), GREY, 32),
     ])
     return window("SettingsPanel", s, "SETTINGS", 1160, 820, [
         rows, quality,
@@ -904,7 +904,7 @@ def main():
     if own_material("materials/menu_sky.json"):
         write("materials/menu_sky.json",
               {"type": "Material", "shader": "Sky",
-               "colors": {"_SkyTint": [0.05, 0.1, 0.24, 1], "_HorizonColor": [0.45, 0.42, 0.6, 1],
+               "colors": {"_SkyTint": [0.03, 0.06, 0.16, 1], "_HorizonColor": [0.2, 0.24, 0.4, 1],
                           "_GroundColor": [0.08, 0.09, 0.12, 1]},
                "floats": {"_Exposure": 1.0}})
 

@@ -52,14 +52,16 @@ TEST_F(RunTest, TwoDemoRunsWriteTheSameLogAndSettings) {
     RunResult b = Kerbside(Common("b") + " --demo --trace --seed 7 --dump-settings");
     ASSERT_EQ(a.status, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
-    EXPECT_NE(a.out.find("dump Bus"), std::string::npos) << a.out;
+    // The demo plays the menus through to a level scene.
+    EXPECT_NE(a.out.find("dump Detail"), std::string::npos) << a.out;
 }
 
 TEST_F(RunTest, StoredSettingsSurviveARestart) {
-    RunResult first =
-        Kerbside(Common("s") + " --seconds 0.1 --set Money=int:250 --set Name=string:bus");
+    // The demo scene stores nothing of its own, unlike the first scene's saved record.
+    RunResult first = Kerbside(
+        Common("s") + " --scene Demo --seconds 0.1 --set Money=int:250 --set Name=string:bus");
     ASSERT_EQ(first.status, 0) << first.out;
-    RunResult second = Kerbside(Common("s") + " --seconds 0.1 --dump-settings");
+    RunResult second = Kerbside(Common("s") + " --scene Demo --seconds 0.1 --dump-settings");
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_NE(second.out.find(R"({"Money":250,"Name":"bus"})"), std::string::npos) << second.out;
 }
