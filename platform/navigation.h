@@ -57,9 +57,11 @@ struct NavMeshBuildSettings {
     float minRegionArea = 4;   // square metres; smaller islands are dropped
     // How far from the mesh a query's start or end may lie (half sizes).
     Vec3 queryExtents{2, 4, 2};
-    // Meshes of up to this many polygons get a table of the best next polygon
-    // between every pair (2 bytes a pair), so that queries over all areas
-    // follow it instead of searching; 0: always search.
+    // Meshes of up to this many polygons get a route table (the way left from
+    // every portal to every polygon; about 6 x polygons^2 bytes, built in a
+    // second or so for 2000 polygons), so that queries over all areas follow
+    // it instead of searching: a few microseconds instead of tens. 0: always
+    // search.
     int routeTableMaxPolygons = 2048;
 };
 
@@ -109,6 +111,7 @@ class NavMeshData {
     int polygonCount() const;
     int tileCount() const;
     bool hasRouteTable() const;
+    size_t routeTableBytes() const;
     const NavMeshBuildSettings& settings() const;
 
   private:

@@ -51,12 +51,15 @@ std::vector<kb::Vec3> StreetPoints(int count) {
     return pts;
 }
 
-// 1,000 queries between street points spread over the whole city; arg 0 is
-// the city of roads alone, arg 1 adds the pavements.
+// 1,000 queries between street points spread over the whole city. Args:
+// pavements (0: the roads alone), route table (0: always search).
 void BM_CityPathQueries(benchmark::State& state) {
     kb::NavMeshData mesh;
     std::string err;
-    if (!mesh.Build(City(state.range(0) != 0), {}, err)) return state.SkipWithError(err.c_str());
+    kb::NavMeshBuildSettings settings;
+    if (state.range(1) == 0) settings.routeTableMaxPolygons = 0;
+    if (!mesh.Build(City(state.range(0) != 0), settings, err))
+        return state.SkipWithError(err.c_str());
     const int kQueries = 1000;
     auto pts = StreetPoints(kQueries + 1);
     kb::NavMeshPath path;
@@ -76,8 +79,14 @@ void BM_CityPathQueries(benchmark::State& state) {
     state.counters["complete_share"] =
         static_cast<double>(complete) / static_cast<double>(state.iterations() * kQueries);
     state.counters["polygons"] = mesh.polygonCount();
+    state.counters["table_MB"] = static_cast<double>(mesh.routeTableBytes()) / 1e6;
 }
-BENCHMARK(BM_CityPathQueries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityPathQueries)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // A guide line's typical query: a stop to a vehicle a few blocks away.
 void BM_GuideLineQuery(benchmark::State& state) {

@@ -265,6 +265,9 @@ int NavMeshData::tileCount() const {
 bool NavMeshData::hasRouteTable() const {
     return impl_->n > 0;
 }
+size_t NavMeshData::routeTableBytes() const {
+    return impl_->dist.size() * sizeof(uint16_t);
+}
 const NavMeshBuildSettings& NavMeshData::settings() const {
     return impl_->settings;
 }
