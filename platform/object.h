@@ -177,6 +177,9 @@ class Component : public Object {
     // Per-frame calls this type turned out not to have (bit 1 FixedUpdate, 2
     // Update, 4 LateUpdate), and this component's slot in each pass's list.
     unsigned char noPass_ = 0;
+    // A copy of the object's active-in-hierarchy flag, kept next to the other
+    // flags so a frame's passes read one cache line per component.
+    bool objectActive_ = true;
     int passSlot_[3] = {-1, -1, -1};
 };
 

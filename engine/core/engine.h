@@ -160,9 +160,17 @@ class Engine {
         const unsigned char bit = static_cast<unsigned char>(1u << pass);
         const size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
+            // Components are separate allocations and the loop is bound by
+            // their cache misses: ask for the flags and the vtable pointer of a
+            // few components ahead while this one runs.
+            if (i + 12 < n)
+                if (const char* ahead = reinterpret_cast<const char*>(list[i + 12])) {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
+                }
             Component* c = list[i];
-            if (!c || !c->started_ || !c->enabled_ || !c->onEnableCalled_) continue;
-            if (!c->gameObject_->activeInHierarchy()) continue;
+            if (!c || !c->started_ || !c->enabled_ || !c->onEnableCalled_ || !c->objectActive_)
+                continue;
             fn(c);
             if (list[i] == c && (c->noPass_ & bit)) {
                 list[i] = nullptr;

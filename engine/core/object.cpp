@@ -310,6 +310,7 @@ void GameObject::RefreshActive() {
         stack.pop_back();
         Transform* p = g->transform_->parent_;
         g->activeInHierarchy_ = g->activeSelf_ && (!p || p->gameObject()->activeInHierarchy_);
+        for (auto& c : g->components_) c->objectActive_ = g->activeInHierarchy_;
         for (Transform* c : g->transform_->children_) stack.push_back(c->gameObject());
     }
 }
@@ -336,6 +337,7 @@ std::string GameObject::path() const {
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
+    c->objectActive_ = activeInHierarchy_;
     Component* raw = c.get();
     components_.push_back(std::move(c));
     if (Engine::current()) Engine::current()->ComponentAttached(raw);
