@@ -152,7 +152,12 @@ def padlock(size=70, pos=(0, 0), color=WHITE):
 
 
 def event_system(first):
-    return obj("EventSystem", [{"type": "EventSystem", "firstSelected": {"ref": first}}])
+    """Keyboard and pad navigation through the interface buttons of the input
+    bindings (arrows or d-pad move, Return or the pad's A presses)."""
+    return obj("EventSystem", [{"type": "EventSystem", "firstSelected": {"ref": first},
+                                "upButton": "UIUp", "downButton": "UIDown",
+                                "leftButton": "UILeft", "rightButton": "UIRight",
+                                "submitButton": "UISubmit"}])
 
 
 def canvas(children, name="Canvas", comps=None, oid=None, order=0):
@@ -341,7 +346,7 @@ def mode_card(k):
         obj("Lock", [rect(size=(380, 520)), img([0.03, 0.05, 0.1, 0.7], "builtin/panel"),
                      button_comp([call(cid, "OnPress_ChapterLockButton")])], [
             padlock(90, (0, 20)),
-            obj("Soon", [rect((0.5, 0), pos=(0, 60), size=(360, 50)),
+            obj("Soon", [rect((0.5, 0), pos=(0, 135), size=(360, 40)),
                          txt("LOCKED", 34, SOFT)])], oid=lock_id, active=False),
     ]
     return obj("Mode%d" % k, [rect((0, 0.5), size=(420, 560), pivot=(0, 0.5)),
@@ -465,7 +470,7 @@ def vehicle_selection():
                rect((0, 0.5), pos=(140, 0), size=(130, 170)), BLUE, 90),
         button("Next", "vs_next", ">", [call(g, "OnPress_Next")],
                rect((1, 0.5), pos=(-140, 0), size=(130, 170)), BLUE, 90),
-        obj("LockPanel", [rect((0.5, 1), pos=(0, -330), size=(300, 70)),
+        obj("LockPanel", [rect((0.5, 1), pos=(470, -200), size=(220, 70)),
                           img([0.05, 0.05, 0.1, 0.7], "builtin/pill", False)], [
             obj("Label", [stretch(), txt("LOCKED", 38, [1, 0.55, 0.5, 1])])],
             oid="vs_lock", active=False),
@@ -534,18 +539,18 @@ def settings_popup():
         obj("Label", [rect((0, 0.5), size=(260, 80), pivot=(0, 0.5)),
                       txt("GRAPHICS", 38, WHITE, ML)]),
         button("Low", "set_low", "LOW", [call(s, "OnPress_Low")],
-               rect((1, 0.5), pos=(-440, 0), size=(170, 80), pivot=(1, 0.5)), GREY, 32),
+               rect((1, 0.5), pos=(-440, 0), size=(170, 80), pivot=(1, 0.5)), BLUE, 32),
         button("Medium", "set_med", "MEDIUM", [call(s, "OnPress_Medium")],
                rect((1, 0.5), pos=(-230, 0), size=(200, 80), pivot=(1, 0.5)), BLUE, 32),
         button("High", "set_high", "HIGH", [call(s, "OnPress_High")],
-               rect((1, 0.5), pos=(-20, 0), size=(170, 80), pivot=(1, 0.5)), GREY, 32),
+               rect((1, 0.5), pos=(-20, 0), size=(170, 80), pivot=(1, 0.5)), BLUE, 32),
     ])
     return window("SettingsPanel", s, "SETTINGS", 1160, 820, [
         rows, quality,
         button("PrivacyPolicy", "set_pp", "PRIVACY POLICY", [call(s, "OnPress_PrivacyPolicy")],
-               rect((0.5, 0), pos=(-280, 90), size=(380, 90)), BLUE, 32),
+               rect((0.5, 0), pos=(-210, 90), size=(380, 90)), BLUE, 32),
         button("Withdraw", "set_withdraw", "WITHDRAW CONSENT", [call(s, "OnPress_Withdraw")],
-               rect((0.5, 0), pos=(140, 90), size=(400, 90)), GREY, 30),
+               rect((0.5, 0), pos=(210, 90), size=(400, 90)), GREY, 30),
         button("Close", "set_close", "X", [call(s, "OnPress_Close")],
                rect((1, 1), pos=(-20, -20), size=(100, 100)), RED, 50),
         obj("Version", [rect((1, 0), pos=(-110, 40), size=(200, 40)),
@@ -660,9 +665,9 @@ def stage():
         obj("DisplayPoint", [], oid="display", active=False, position=[0, 0.2, 0]),
         obj("StageCamera", [{"type": "Camera", "fieldOfView": 40, "clearColor": NAVY},
                             {"type": "OrbitCamera", "target": {"ref": "display"},
-                             "targetOffset": [0, 1.8, 0], "distance": 22, "yaw": 215,
+                             "targetOffset": [0, 0.6, 0], "distance": 24, "yaw": 35,
                              "pitch": 10, "minPitch": 2, "maxPitch": 40,
-                             "autoRotateSpeed": 14, "idleDelay": 2}],
+                             "autoRotateSpeed": 14, "idleDelay": 0.5}],
             oid="stagecam", tag="MainCamera", position=[0, 4, -20]),
     ]
 
@@ -905,8 +910,8 @@ def main():
         write("materials/menu_sky.json",
               {"type": "Material", "shader": "Sky",
                "colors": {"_SkyTint": [0.03, 0.06, 0.16, 1], "_HorizonColor": [0.2, 0.24, 0.4, 1],
-                          "_GroundColor": [0.08, 0.09, 0.12, 1]},
-               "floats": {"_Exposure": 1.0}})
+                          "_GroundColor": [0.06, 0.07, 0.1, 1]},
+               "floats": {"_Exposure": 0.8}})
 
     a = "Assets/_Project/AdressableAssets/"
     resources = {}

@@ -68,13 +68,14 @@ class Script {
     Script& Quit(double at) { return Add(at, "quit", json::object()); }
     std::string Text() const { return json{{"actions", actions_}}.dump(); }
 
-  private:
     Script& Add(double at, const char* kind, json args) {
         args["at"] = at;
         args["do"] = kind;
         actions_.push_back(std::move(args));
         return *this;
     }
+
+  private:
     json actions_ = json::array();
 };
 
@@ -303,6 +304,24 @@ TEST_F(MenusFlowTest, SettingsSlidersChangeTheChannelVolumesAndPersistAcrossARes
     EXPECT_FLOAT_EQ(next.Dump("SoundSlider")["components"]["Slider"]["value"].get<float>(), sound);
     EXPECT_FLOAT_EQ(next.Dump("Registry")["components"]["AudioSource"]["volume"].get<float>(),
                     music);
+}
+
+TEST_F(MenusFlowTest, KeyboardReachesTheButtonsAndEscapeOpensTheQuitQuestion) {
+    std::string seed = SeedPrefs([](json&) {});
+    auto key = [](Script& s, double at, const char* button) {
+        s.Add(at, "press", {{"button", button}}).Add(at + 0.1, "release", {{"button", button}});
+    };
+    Script s;
+    key(s, 11, "UIDown");    // the first move selects PLAY
+    key(s, 11.3, "UIDown");  // then down to the garage
+    key(s, 11.6, "UISubmit");
+    s.Dump(12, "Canvas/VehicleSelection");
+    key(s, 12.5, "Back");  // Escape on the desktop
+    s.Dump(13, "Canvas/QuitPanel").Quit(13.5);
+    RunResult r = Kerbside(s, seed);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.Dump("Canvas/VehicleSelection")["components"].contains("GunSelectionListner"));
+    EXPECT_TRUE(r.Dump("Canvas/QuitPanel")["components"].contains("QuitListner"));
 }
 
 }  // namespace
