@@ -18,6 +18,11 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define KB_LSAN 1
+#endif
+
 #if defined(KB_HAVE_SDL) && __has_include("frontends/sdl/window/window_frontend.h")
 #include "frontends/sdl/device/sdl_device.h"
 #include "frontends/sdl/window/window_frontend.h"
@@ -185,12 +190,21 @@ int main(int argc, char** argv) {
             w.showFps = opts.showFps;
             w.screenshots = opts.screenshots;
             double endAt = opts.seconds;
+#ifdef KB_LSAN
+            // The GL driver is unloaded before exit and its allocations can no
+            // longer be named or suppressed; what the window run allocates is
+            // not leak-checked (headless runs and the tests still are).
+            __lsan_disable();
+#endif
             status = kb::RunWindowed(engine, w, [&](kb::Engine& e) {
                 if (endAt >= 0 && e.clock().unscaledTime >= endAt) return false;
                 return !haveScript || script.RunDue(e.clock().unscaledTime);
             });
             if (status == 0 && haveScript && script.failures() > 0) status = 3;
             kb::UninstallSdlDevice();
+#ifdef KB_LSAN
+            __lsan_enable();
+#endif
         }
 #endif
     }
