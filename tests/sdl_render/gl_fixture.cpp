@@ -75,6 +75,9 @@ void GlTest::TearDownTestSuite() {
 
 void GlTest::SetUp() {
     if (!window_) GTEST_SKIP() << skipReason_;
+    // A windowed run in an earlier test made its own context current.
+    window_->MakeCurrent();
+    drawer_->ui().InstallTextMeasurer();
     kb::Materials::Clear();
     kb::RenderSettings::Reset();
     kb::QualitySettings::Reset();

@@ -3,4 +3,6 @@
 // allocations for the life of the process that they never free and whose
 // stacks the leak checker cannot unwind, so every run would fail on them. The
 // render model's own tests (tests/render) keep leak checking on.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}

@@ -126,7 +126,7 @@ float FloatOr(const Material* m, const std::string& p, float dflt) {
 struct SceneRenderer::SurfaceLocs {
     GLint model, viewProj, normalMat, shadowMat, uv, lmuv, tex, emissionTex, lightmap, shadowMap,
         color, emission, unlit, sunDir, sunColor, ambient, shadowOn, lightCount, lightPos,
-        lightColor, lightDir, camPos, fog, gloss, lightmapTint, useLightmapTex;
+        lightColor, lightDir, camPos, fog, gloss, lightmapTint, useLightmapTex, useEmission;
     GLint dModel, dViewProj;
     GLint sInvVP, sTop, sHorizon, sGround, sExposure, sSunDir, sSunColor, sSunSize, sFog;
     GLint wViewProj, wOrigin, wArea, wTime, wVelocity, wStreak, wSnow, wSize, wPixelScale, wColor,
@@ -188,6 +188,7 @@ bool SceneRenderer::Init(std::string& err) {
     l.gloss = u(surface_, "uGloss");
     l.lightmapTint = u(surface_, "uLightmapTint");
     l.useLightmapTex = u(surface_, "uUseLightmapTex");
+    l.useEmission = u(surface_, "uUseEmission");
     l.dModel = u(depth_, "uModel");
     l.dViewProj = u(depth_, "uViewProj");
     l.sInvVP = u(sky_, "uInvViewProj");
@@ -522,13 +523,13 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     else
         glUniform4f(loc_->sFog, 0, 0, 0, 0);
     glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);  // the full-screen triangle winds either way
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
-    glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
 }
 
@@ -596,10 +597,14 @@ void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Rend
     glBindTexture(GL_TEXTURE_2D, tex);
     glUniform4f(l.uv, scale.x, scale.y, offset.x, offset.y);
     Color e = ColorOr(m, "_EmissionColor", Color::black());
+    bool glows = e.r > 0 || e.g > 0 || e.b > 0;
     glUniform3f(l.emission, e.r, e.g, e.b);
-    glActiveTexture(GL_TEXTURE1);
-    std::string emap = m ? m->GetTexture("_EmissionMap") : std::string();
-    glBindTexture(GL_TEXTURE_2D, emap.empty() ? textures_.White().id : textures_.Get(emap).id);
+    glUniform1f(l.useEmission, glows ? 1.f : 0.f);
+    if (glows) {
+        glActiveTexture(GL_TEXTURE1);
+        std::string emap = m->GetTexture("_EmissionMap");
+        glBindTexture(GL_TEXTURE_2D, emap.empty() ? textures_.White().id : textures_.Get(emap).id);
+    }
     glUniform1f(l.unlit, IsUnlit(m) ? 1.f : 0.f);
     glUniform1f(l.gloss, Clamp01(FloatOr(m, "_Glossiness", 0.15f)));
     // Baked light as a tint, and the light map's texture when it names one.
@@ -640,8 +645,12 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
         list.push_back({dist, &it});
     }
     if (list.empty()) return;
+    // Transparent back to front for blending; opaque front to back, so the
+    // depth test rejects hidden surfaces before they are shaded.
     if (transparent)
         std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    else
+        std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
 
     glUseProgram(surface_);
     glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, vp.m);
@@ -787,8 +796,10 @@ void SceneRenderer::RenderView(const ViewSetup& v) {
     glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    DrawSky(v);
     DrawItems(v, false);
+    // The sky goes behind everything drawn so far: only pixels still at the
+    // far plane are shaded.
+    DrawSky(v);
     DrawLines(v);
     DrawItems(v, true);
     DrawWeather(v);

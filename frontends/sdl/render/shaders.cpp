@@ -55,6 +55,7 @@ uniform vec4 uFog;
 uniform float uGloss;
 uniform vec4 uLightmapTint;
 uniform float uUseLightmapTex;
+uniform float uUseEmission;
 
 float SunShadow() {
     vec3 p = vShadow.xyz / vShadow.w;
@@ -70,7 +71,8 @@ float SunShadow() {
 
 void main() {
     vec4 base = texture(uTex, vUV) * uColor;
-    vec3 emission = uEmission * texture(uEmissionTex, vUV).rgb;
+    vec3 emission = vec3(0.0);
+    if (uUseEmission > 0.5) emission = uEmission * texture(uEmissionTex, vUV).rgb;
     vec3 col;
     if (uUnlit > 0.5) {
         col = base.rgb + emission;
@@ -80,9 +82,12 @@ void main() {
         vec3 v = normalize(uCamPos - vWorld);
         float ndl = max(dot(n, uSunDir), 0.0);
         float sh = (uShadowOn > 0.5 && ndl > 0.0) ? SunShadow() : 1.0;
-        vec3 h = normalize(uSunDir + v);
         float shininess = mix(8.0, 96.0, uGloss);
-        vec3 spec = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
+        vec3 spec = vec3(0.0);
+        if (uGloss > 0.0) {
+            vec3 h = normalize(uSunDir + v);
+            spec = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
+        }
         vec3 light = uAmbient * (0.7 + 0.3 * n.y) + uSunColor * (ndl * sh);
         for (int i = 0; i < 8; ++i) {
             if (i >= uLightCount) break;
@@ -97,8 +102,10 @@ void main() {
             }
             float nl = max(dot(n, l), 0.0);
             light += uLightColor[i].rgb * (nl * att);
-            vec3 hl = normalize(l + v);
-            spec += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
+            if (uGloss > 0.0) {
+                vec3 hl = normalize(l + v);
+                spec += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
+            }
         }
         vec3 lm = uLightmapTint.rgb;
         if (uUseLightmapTex > 0.5) lm *= texture(uLightmap, vLMUV).rgb * 2.0;

@@ -69,6 +69,10 @@ void GlWindow::DrawableSize(int& w, int& h) const {
     if (window_) SDL_GL_GetDrawableSize(window_, &w, &h);
 }
 
+void GlWindow::MakeCurrent() {
+    if (window_ && context_) SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 void GlWindow::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -32,6 +32,8 @@ class GlWindow {
     // Size of the drawable area in pixels (differs from the window's size on
     // high-density displays).
     void DrawableSize(int& w, int& h) const;
+    // Makes this window's context the current one (after another window's).
+    void MakeCurrent();
     void Swap();
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

@@ -2,9 +2,11 @@
 //
 //   kb_render_demo [--night] [--rain] [--snow] [--quality 0|1|2] [--scale F]
 //                  [--size WxH] [--fps] [--seconds S] [--screenshot T FILE]...
+//                  [--aniso 0|1|2] [--no-hud]
 //
 // --scale renders the 3D view at that fraction of the window (the frame-rate
 // watcher's lower resolution). Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
     kb::TestSceneOptions scene;
     kb::WindowOptions win;
     int quality = 2;
+    int aniso = -1;
     float scale = 1;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
@@ -44,6 +47,8 @@ int main(int argc, char** argv) {
             win.showFps = true;
         else if (a == "--quality")
             quality = std::atoi(next());
+        else if (a == "--aniso")
+            aniso = std::atoi(next());
         else if (a == "--scale")
             scale = static_cast<float>(std::atof(next()));
         else if (a == "--seconds")
@@ -67,16 +72,29 @@ int main(int argc, char** argv) {
     engine.ResetActiveScene("RenderDemo");
     kb::QualitySettings::SetQualityLevel(quality);
     kb::QualitySettings::vSyncCount = 0;
+    if (aniso >= 0)
+        kb::QualitySettings::anisotropicFiltering = static_cast<kb::AnisotropicFiltering>(aniso);
     kb::BuildTestScene(scene);
     double lastShot = 0;
     for (auto& s : win.screenshots) lastShot = std::max(lastShot, s.first);
     if (seconds < 0 && !win.screenshots.empty()) seconds = lastShot + 0.05;
+    long frames = 0;
+    double measureFrom = -1;
     int code = kb::RunWindowed(engine, win, [&](kb::Engine& e) {
+        // Frame rate over the run after the first second (shaders and
+        // textures are made in the first frames).
+        if (e.clock().unscaledTime >= 1 && measureFrom < 0) measureFrom = e.clock().unscaledTime;
+        if (measureFrom >= 0) ++frames;
         if (scale < 1)
             kb::Screen::SetResolution(static_cast<int>(kb::Screen::windowWidth() * scale),
                                       static_cast<int>(kb::Screen::windowHeight() * scale), false);
         return seconds < 0 || e.clock().unscaledTime < seconds;
     });
+    double span = engine.clock().unscaledTime - measureFrom;
+    if (measureFrom >= 0 && frames > 1 && span > 0)
+        std::printf("frames %ld in %.2f s: %.2f ms per frame, %.1f fps\n", frames, span,
+                    span * 1000.0 / static_cast<double>(frames),
+                    static_cast<double>(frames) / span);
     kb::Debug::RemoveSink(&sink);
     return code;
 }
