@@ -57,12 +57,13 @@ struct NavMeshBuildSettings {
     float minRegionArea = 4;   // square metres; smaller islands are dropped
     // How far from the mesh a query's start or end may lie (half sizes).
     Vec3 queryExtents{2, 4, 2};
-    // Meshes of up to this many polygons get a route table (the way left from
-    // every portal to every polygon; about 6 x polygons^2 bytes, built in a
-    // second or so for 2000 polygons), so that queries over all areas follow
-    // it instead of searching: a few microseconds instead of tens. 0: always
-    // search.
-    int routeTableMaxPolygons = 2048;
+    // Meshes of up to this many polygons answer queries over all areas from
+    // route columns instead of a search: a few microseconds instead of tens
+    // once the start polygon's columns exist. They are made on the first
+    // query from that polygon (a fraction of a millisecond to about one on a
+    // 2000-polygon city) and kept, up to 64 MB; a guide line queried every
+    // frame from the same place pays once. 0: always search.
+    int routeTableMaxPolygons = 8192;
 };
 
 // The geometry a mesh is built from: walkable triangles with an area each,
@@ -111,7 +112,9 @@ class NavMeshData {
     int polygonCount() const;
     int tileCount() const;
     bool hasRouteTable() const;
+    // Bytes of route columns made so far; dropping them changes no answer.
     size_t routeTableBytes() const;
+    void DropRouteColumns();
     const NavMeshBuildSettings& settings() const;
 
   private:

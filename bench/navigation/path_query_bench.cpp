@@ -52,19 +52,29 @@ std::vector<kb::Vec3> StreetPoints(int count) {
 }
 
 // 1,000 queries between street points spread over the whole city. Args:
-// pavements (0: the roads alone), route table (0: always search).
+// pavements (0: the roads alone); route columns (0: always search, 1: warm,
+// every start's columns already made, 2: cold, made during the queries).
 void BM_CityPathQueries(benchmark::State& state) {
     kb::NavMeshData mesh;
     std::string err;
     kb::NavMeshBuildSettings settings;
-    if (state.range(1) == 0) settings.routeTableMaxPolygons = 0;
+    const int mode = static_cast<int>(state.range(1));
+    if (mode == 0) settings.routeTableMaxPolygons = 0;
     if (!mesh.Build(City(state.range(0) != 0), settings, err))
         return state.SkipWithError(err.c_str());
     const int kQueries = 1000;
     auto pts = StreetPoints(kQueries + 1);
     kb::NavMeshPath path;
     int64_t complete = 0;
+    for (int i = 0; i < kQueries; ++i)
+        mesh.CalculatePath(pts[i], pts[i + 1], kb::NavMesh::AllAreas, path);
+    const double bytes = static_cast<double>(mesh.routeTableBytes());
     for (auto _ : state) {
+        if (mode == 2) {
+            state.PauseTiming();
+            mesh.DropRouteColumns();
+            state.ResumeTiming();
+        }
         for (int i = 0; i < kQueries; ++i) {
             mesh.CalculatePath(pts[i], pts[i + 1], kb::NavMesh::AllAreas, path);
             complete += path.status == kb::NavMeshPathStatus::PathComplete;
@@ -79,14 +89,9 @@ void BM_CityPathQueries(benchmark::State& state) {
     state.counters["complete_share"] =
         static_cast<double>(complete) / static_cast<double>(state.iterations() * kQueries);
     state.counters["polygons"] = mesh.polygonCount();
-    state.counters["table_MB"] = static_cast<double>(mesh.routeTableBytes()) / 1e6;
+    state.counters["columns_MB"] = bytes / 1e6;
 }
-BENCHMARK(BM_CityPathQueries)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CityPathQueries)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
 // A guide line's typical query: a stop to a vehicle a few blocks away.
 void BM_GuideLineQuery(benchmark::State& state) {

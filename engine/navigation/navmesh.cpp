@@ -109,13 +109,17 @@ struct NavMeshData::Impl {
     int polys = 0;
     int tiles = 0;
 
-    // The route table. Polygons are numbered 0..n-1 (tile by tile); a portal
-    // is the shared edge of two neighbours. For every crossing of a portal
-    // (either way) and every target polygon it holds the length of the
-    // shortest way on from the portal's middle into the target, stepping from
-    // portal middle to portal middle (the measure the search uses), in units
-    // of `unit` metres.
+    // Route columns. Polygons are numbered 0..n-1 (tile by tile); a portal is
+    // the shared edge of two neighbours, crossed either way (a crossing is
+    // portal * 2 + 1 when it leads into the portal's polygon b). The column of
+    // a crossing holds, for every crossing, the length of the shortest way on
+    // from its portal's middle to that crossing's portal middle, stepping
+    // from portal middle to portal middle (the measure the search uses), in
+    // units of `unit` metres. A query needs the columns of the crossings into
+    // its start polygon; each is made on first use and kept. They depend on
+    // nothing but the mesh, so answers never depend on what was asked before.
     static constexpr uint16_t kFar = 0xffff;  // no way
+    static constexpr size_t kCacheBudget = size_t(64) << 20;
     int n = 0;
     std::vector<int> tileBase;    // first number of each tile index, -1 if none
     std::vector<dtPolyRef> refs;  // number -> polygon
@@ -125,9 +129,11 @@ struct NavMeshData::Impl {
     };
     std::vector<Portal> portals;
     std::vector<std::vector<int>> polyPortals;  // polygon -> its portals
-    std::vector<uint16_t> dist;                 // (portal * 2 + into b) * n + target
     float unit = 0.1f;
     unsigned short allFlags = 0;  // every area flag present
+    // By crossing; empty until first asked for.
+    mutable std::vector<std::vector<uint16_t>> columns;
+    mutable size_t cachedBytes = 0;
 
     int Number(dtPolyRef ref) const {
         unsigned int salt = 0, it = 0, ip = 0;
@@ -136,19 +142,23 @@ struct NavMeshData::Impl {
         int k = tileBase[it] + static_cast<int>(ip);
         return k < n && refs[static_cast<size_t>(k)] == ref ? k : -1;
     }
-    void BuildRouteTable(int maxPolygons);
-    bool Follow(dtPolyRef s, Vec3 start, dtPolyRef e, int areaMask, dtPolyRef* out,
+    void BuildPortals(int maxPolygons);
+    int Crossing(int portal, int into) const {
+        return portal * 2 + (portals[static_cast<size_t>(portal)].b == into ? 1 : 0);
+    }
+    const std::vector<uint16_t>& Column(int crossing) const;
+    bool Follow(dtPolyRef s, Vec3 start, dtPolyRef e, Vec3 end, int areaMask, dtPolyRef* out,
                 int& count) const;
 };
 
-// One Dijkstra run per target polygon over the portals. Ties go to the lower
-// number, so the table is the same on every build.
-void NavMeshData::Impl::BuildRouteTable(int maxPolygons) {
+// The portals of every polygon; columns come later, one per start polygon.
+void NavMeshData::Impl::BuildPortals(int maxPolygons) {
     n = 0;
-    dist.clear();
     refs.clear();
     portals.clear();
     polyPortals.clear();
+    columns.clear();
+    cachedBytes = 0;
     tileBase.assign(static_cast<size_t>(mesh->getMaxTiles()), -1);
     const dtNavMesh& m = *mesh;
     Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
@@ -167,7 +177,7 @@ void NavMeshData::Impl::BuildRouteTable(int maxPolygons) {
         }
     }
     const int count = static_cast<int>(refs.size());
-    if (maxPolygons <= 0 || count > maxPolygons || count >= 0xffff) {
+    if (maxPolygons <= 0 || count > maxPolygons) {
         refs.clear();
         return;
     }
@@ -200,54 +210,58 @@ void NavMeshData::Impl::BuildRouteTable(int maxPolygons) {
             polyPortals[static_cast<size_t>(v)].push_back(id);
         }
     }
-    const size_t np = portals.size();
     // Longest way that fits: generous for any path inside the bounds.
-    float span = (hi - lo).length();
-    unit = std::max(0.1f, span * 8.f / 65000.f);
-    // States are (portal, side crossed into): 2 * portal + (into b ? 1 : 0).
-    const size_t ns = np * 2;
-    dist.assign(ns * static_cast<size_t>(n), kFar);
-    std::vector<float> d(ns);
+    unit = std::max(0.1f, (hi - lo).length() * 8.f / 65000.f);
+    columns.assign(portals.size() * 2, {});
+}
+
+// One Dijkstra run over the crossings, backwards from `seed`. Ties go to the
+// lower index, so a column is the same every time it is made.
+const std::vector<uint16_t>& NavMeshData::Impl::Column(int seed) const {
+    std::vector<uint16_t>& col = columns[static_cast<size_t>(seed)];
+    if (!col.empty()) return col;
+    const size_t ns = portals.size() * 2;
+    if (cachedBytes + ns * sizeof(uint16_t) > kCacheBudget) {
+        // Dropping columns changes no answer, only what the next queries cost.
+        for (auto& c : columns) std::vector<uint16_t>().swap(c);
+        cachedBytes = 0;
+    }
+    const Portal& ps = portals[static_cast<size_t>(seed / 2)];
+    const int goal = (seed & 1) ? ps.b : ps.a;  // ways end on entering it here
+    static thread_local std::vector<float> d;
+    static thread_local std::vector<std::pair<float, int>> heap;
     using Item = std::pair<float, int>;
-    std::vector<Item> heap;
-    for (int target = 0; target < n; ++target) {
-        std::fill(d.begin(), d.end(), std::numeric_limits<float>::infinity());
-        heap.clear();
-        // Crossing into the target ends the way.
-        for (int q : polyPortals[static_cast<size_t>(target)]) {
-            int st = q * 2 + (portals[static_cast<size_t>(q)].b == target ? 1 : 0);
-            d[static_cast<size_t>(st)] = 0;
-            heap.push_back({0.f, st});
-        }
-        std::make_heap(heap.begin(), heap.end(), std::greater<Item>());
-        while (!heap.empty()) {
-            std::pop_heap(heap.begin(), heap.end(), std::greater<Item>());
-            auto [dr, st] = heap.back();
-            heap.pop_back();
-            if (dr > d[static_cast<size_t>(st)]) continue;
-            // Whoever stood in the polygon on the near side of this crossing,
-            // having come in through another of its portals, can take it.
-            const int r = st / 2;
-            const Portal& pr = portals[static_cast<size_t>(r)];
-            const int from = (st & 1) ? pr.a : pr.b;
-            if (from == target) continue;
-            for (int q : polyPortals[static_cast<size_t>(from)]) {
-                if (q == r) continue;
-                const Portal& pq = portals[static_cast<size_t>(q)];
-                int prev = q * 2 + (pq.b == from ? 1 : 0);
-                float nd = dr + Distance(pq.mid, pr.mid);
-                if (nd < d[static_cast<size_t>(prev)]) {
-                    d[static_cast<size_t>(prev)] = nd;
-                    heap.push_back({nd, prev});
-                    std::push_heap(heap.begin(), heap.end(), std::greater<Item>());
-                }
+    d.assign(ns, std::numeric_limits<float>::infinity());
+    d[static_cast<size_t>(seed)] = 0;
+    heap.assign(1, {0.f, seed});
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<Item>());
+        auto [dr, st] = heap.back();
+        heap.pop_back();
+        if (dr > d[static_cast<size_t>(st)]) continue;
+        // Whoever stood in the polygon on the near side of this crossing,
+        // having come in through another of its portals, can take it.
+        const int r = st / 2;
+        const Portal& pr = portals[static_cast<size_t>(r)];
+        const int from = (st & 1) ? pr.a : pr.b;
+        if (from == goal) continue;  // a way through the goal is never the shortest
+        for (int q : polyPortals[static_cast<size_t>(from)]) {
+            if (q == r) continue;
+            int prev = Crossing(q, from);
+            float nd = dr + Distance(portals[static_cast<size_t>(q)].mid, pr.mid);
+            if (nd < d[static_cast<size_t>(prev)]) {
+                d[static_cast<size_t>(prev)] = nd;
+                heap.push_back({nd, prev});
+                std::push_heap(heap.begin(), heap.end(), std::greater<Item>());
             }
         }
-        for (size_t q = 0; q < ns; ++q)
-            if (std::isfinite(d[q]))
-                dist[q * static_cast<size_t>(n) + static_cast<size_t>(target)] =
-                    static_cast<uint16_t>(std::min(d[q] / unit + 0.5f, 65534.f));
     }
+    col.assign(ns, kFar);
+    for (size_t q = 0; q < ns; ++q)
+        if (std::isfinite(d[q]))
+            col[q] = static_cast<uint16_t>(std::min(d[q] / unit + 0.5f, 65534.f));
+    cachedBytes += col.size() * sizeof(uint16_t);
+    return col;
 }
 
 NavMeshData::NavMeshData() : impl_(std::make_unique<Impl>()) {}
@@ -266,7 +280,11 @@ bool NavMeshData::hasRouteTable() const {
     return impl_->n > 0;
 }
 size_t NavMeshData::routeTableBytes() const {
-    return impl_->dist.size() * sizeof(uint16_t);
+    return impl_->cachedBytes;
+}
+void NavMeshData::DropRouteColumns() {
+    for (auto& c : impl_->columns) std::vector<uint16_t>().swap(c);
+    impl_->cachedBytes = 0;
 }
 const NavMeshBuildSettings& NavMeshData::settings() const {
     return impl_->settings;
@@ -587,7 +605,7 @@ bool NavMeshData::Build(const NavMeshSources& src, const NavMeshBuildSettings& i
     built->mesh = std::move(mesh);
     built->polys = polys;
     built->tiles = tiles;
-    built->BuildRouteTable(s.routeTableMaxPolygons);
+    built->BuildPortals(s.routeTableMaxPolygons);
     impl_ = std::move(built);
     return true;
 }
@@ -601,32 +619,50 @@ dtQueryFilter FilterFor(int areaMask) {
 }
 }  // namespace
 
-// The polygons from `s` to `e` by the route table: from where the traveller
-// stands, always through the portal with the least way left. False when
-// there is no table, the mask leaves out an area present, or the table knows
-// no way (then the search answers, partial paths included).
-bool NavMeshData::Impl::Follow(dtPolyRef s, Vec3 start, dtPolyRef e, int areaMask, dtPolyRef* out,
-                               int& count) const {
+// The polygons from `s` to `e` by the route columns: walking back from the
+// end point, always through the portal with the least way left to the start
+// point, then reversed. False when there are no columns, the mask leaves out
+// an area present, or there is no way (then the search answers, partial paths
+// included).
+bool NavMeshData::Impl::Follow(dtPolyRef s, Vec3 start, dtPolyRef e, Vec3 end, int areaMask,
+                               dtPolyRef* out, int& count) const {
     if (n == 0 || (static_cast<unsigned short>(areaMask & 0xffff) & allFlags) != allFlags)
         return false;
-    int cur = Number(s);
-    const int goal = Number(e);
-    if (cur < 0 || goal < 0) return false;
+    const int first = Number(s);
+    int cur = Number(e);
+    if (first < 0 || cur < 0) return false;
+    // The ways into the start polygon, each with its last step to the start point.
+    struct Entry {
+        const std::vector<uint16_t>* col;
+        float last;
+    };
+    Entry entries[64];
+    int ne = 0;
+    for (int q : polyPortals[static_cast<size_t>(first)]) {
+        if (ne == 64) break;
+        entries[ne++] = {&Column(Crossing(q, first)),
+                         Distance(portals[static_cast<size_t>(q)].mid, start)};
+    }
     count = 0;
-    out[count++] = s;
-    Vec3 at = start;
+    out[count++] = e;
+    Vec3 at = end;
     int entered = -1;  // the portal just crossed: never straight back
-    while (cur != goal) {
+    while (cur != first) {
         if (count >= kMaxPathPolys) return false;
         int best = -1;
         float bestCost = std::numeric_limits<float>::infinity();
         for (int q : polyPortals[static_cast<size_t>(cur)]) {
             if (q == entered) continue;
             const Portal& p = portals[static_cast<size_t>(q)];
-            const size_t st = static_cast<size_t>(q) * 2 + (p.a == cur ? 1 : 0);
-            uint16_t left = dist[st * static_cast<size_t>(n) + static_cast<size_t>(goal)];
-            if (left == kFar) continue;
-            float c = Distance(at, p.mid) + static_cast<float>(left) * unit;
+            const size_t st = static_cast<size_t>(Crossing(q, p.a == cur ? p.b : p.a));
+            float left = std::numeric_limits<float>::infinity();
+            for (int k = 0; k < ne; ++k) {
+                uint16_t l = (*entries[k].col)[st];
+                if (l != kFar)
+                    left = std::min(left, static_cast<float>(l) * unit + entries[k].last);
+            }
+            if (!std::isfinite(left)) continue;
+            float c = Distance(at, p.mid) + left;
             if (c < bestCost) {
                 bestCost = c;
                 best = q;
@@ -639,6 +675,7 @@ bool NavMeshData::Impl::Follow(dtPolyRef s, Vec3 start, dtPolyRef e, int areaMas
         entered = best;
         out[count++] = refs[static_cast<size_t>(cur)];
     }
+    std::reverse(out, out + count);
     return true;
 }
 
@@ -658,7 +695,8 @@ bool NavMeshData::CalculatePath(Vec3 from, Vec3 to, int areaMask, NavMeshPath& p
     static thread_local std::vector<dtPolyRef> polys(kMaxPathPolys);
     int npolys = 0;
     bool partial = false;
-    if (!impl_->Follow(sref, Vec3{sp[0], sp[1], sp[2]}, eref, areaMask, polys.data(), npolys)) {
+    if (!impl_->Follow(sref, Vec3{sp[0], sp[1], sp[2]}, eref, Vec3{ep[0], ep[1], ep[2]}, areaMask,
+                       polys.data(), npolys)) {
         dtStatus st =
             q->findPath(sref, eref, sp, ep, &filter, polys.data(), &npolys, kMaxPathPolys);
         if (dtStatusFailed(st) || npolys == 0) return false;
