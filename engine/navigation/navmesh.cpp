@@ -131,6 +131,11 @@ struct NavMeshData::Impl {
     std::vector<std::vector<int>> polyPortals;  // polygon -> its portals
     float unit = 0.1f;
     unsigned short allFlags = 0;  // every area flag present
+    // For each crossing: the polygon it leaves, and (packed, by crossing) the
+    // crossings that lead up to it, with the step's length.
+    std::vector<int> leaves;
+    std::vector<int> predBegin;
+    std::vector<std::pair<int, float>> preds;
     // By crossing; empty until first asked for.
     mutable std::vector<std::vector<uint16_t>> columns;
     mutable size_t cachedBytes = 0;
@@ -212,7 +217,25 @@ void NavMeshData::Impl::BuildPortals(int maxPolygons) {
     }
     // Longest way that fits: generous for any path inside the bounds.
     unit = std::max(0.1f, (hi - lo).length() * 8.f / 65000.f);
-    columns.assign(portals.size() * 2, {});
+    // Crossing r into x leaves polygon `from`; it is reached by crossing any
+    // other portal q of `from` into `from`.
+    const size_t ns = portals.size() * 2;
+    leaves.assign(ns, -1);
+    predBegin.assign(ns + 1, 0);
+    preds.clear();
+    for (size_t st = 0; st < ns; ++st) {
+        const int r = static_cast<int>(st / 2);
+        const Portal& pr = portals[static_cast<size_t>(r)];
+        const int from = (st & 1) ? pr.a : pr.b;
+        leaves[st] = from;
+        predBegin[st] = static_cast<int>(preds.size());
+        for (int q : polyPortals[static_cast<size_t>(from)])
+            if (q != r)
+                preds.push_back(
+                    {Crossing(q, from), Distance(portals[static_cast<size_t>(q)].mid, pr.mid)});
+    }
+    predBegin[ns] = static_cast<int>(preds.size());
+    columns.assign(ns, {});
 }
 
 // One Dijkstra run over the crossings, backwards from `seed`. Ties go to the
@@ -239,16 +262,13 @@ const std::vector<uint16_t>& NavMeshData::Impl::Column(int seed) const {
         auto [dr, st] = heap.back();
         heap.pop_back();
         if (dr > d[static_cast<size_t>(st)]) continue;
-        // Whoever stood in the polygon on the near side of this crossing,
-        // having come in through another of its portals, can take it.
-        const int r = st / 2;
-        const Portal& pr = portals[static_cast<size_t>(r)];
-        const int from = (st & 1) ? pr.a : pr.b;
-        if (from == goal) continue;  // a way through the goal is never the shortest
-        for (int q : polyPortals[static_cast<size_t>(from)]) {
-            if (q == r) continue;
-            int prev = Crossing(q, from);
-            float nd = dr + Distance(portals[static_cast<size_t>(q)].mid, pr.mid);
+        // Whoever stood in the polygon this crossing leaves, having come in
+        // through another of its portals, can take it.
+        if (leaves[static_cast<size_t>(st)] == goal) continue;  // never through the goal
+        for (int k = predBegin[static_cast<size_t>(st)]; k < predBegin[static_cast<size_t>(st) + 1];
+             ++k) {
+            auto [prev, step] = preds[static_cast<size_t>(k)];
+            float nd = dr + step;
             if (nd < d[static_cast<size_t>(prev)]) {
                 d[static_cast<size_t>(prev)] = nd;
                 heap.push_back({nd, prev});
