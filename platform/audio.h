@@ -13,7 +13,8 @@
 //   nothing.
 // - A source has one main voice (Play/Stop/Pause on its `clip`) and any number
 //   of one-shot voices (PlayOneShot) that overlap it and each other. Stop and
-//   Pause act on all of them; Play restarts only the main voice.
+//   Pause act on all of them (a one-shot started while paused waits for
+//   UnPause); Play restarts only the main voice, from the start.
 // - Playback advances on unscaled frame time (menus and pause screens still
 //   hear their sounds) unless the source's `useScaledTime` is set. Nothing
 //   advances while the listener's `pause` is set, except sources with
