@@ -464,8 +464,6 @@ def vehicle_selection():
                             {"type": "MobileUIDragselection", "orbitCamera": {"ref": "stagecam"}}],
                oid="vs_drag")
     children = [drag] + header("GARAGE", [call(g, "OnPress_Back")], "vs_back") + [
-        obj("HintDrag", [rect((0.5, 1), pos=(0, -260), size=(900, 40)),
-                         txt("Drag to turn the bus", 28, SOFT, MC, False)]),
         button("Prev", "vs_prev", "<", [call(g, "OnPress_Prev")],
                rect((0, 0.5), pos=(140, 0), size=(130, 170)), BLUE, 90),
         button("Next", "vs_next", ">", [call(g, "OnPress_Next")],

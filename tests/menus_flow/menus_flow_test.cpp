@@ -324,4 +324,29 @@ TEST_F(MenusFlowTest, KeyboardReachesTheButtonsAndEscapeOpensTheQuitQuestion) {
     EXPECT_TRUE(r.Dump("Canvas/QuitPanel")["components"].contains("QuitListner"));
 }
 
+TEST_F(MenusFlowTest, TheMusicSwitchSilencesTheMusicAndStaysOffAfterARestart) {
+    // The music switch sits at the right end of the music row (x 1310..1410, y 610).
+    std::string seed = SeedPrefs([](json&) {});
+    Script s;
+    s.Press(11, "Canvas/MainMenu/Buttons/Settings")
+        .Dump(11.3, "Registry")
+        .Tap(11.5, 1360, 610)
+        .Dump(12, "Registry")
+        .Dump(12, "MusicToggle")
+        .Quit(12.5);
+    RunResult r = Kerbside(s, seed);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto musicVolume = [](const json& registry) {
+        return registry["components"]["AudioSource"]["volume"].get<float>();
+    };
+    EXPECT_GT(musicVolume(r.Dump("Registry", 0)), 0.f);
+    EXPECT_EQ(musicVolume(r.Dump("Registry", 1)), 0.f);
+    EXPECT_FALSE(r.Dump("MusicToggle")["components"]["Toggle"]["isOn"].get<bool>());
+    EXPECT_FALSE(r.Prefs()["gameAudio"].get<bool>());
+
+    RunResult next = Kerbside(Script().Dump(11, "Registry").Quit(11.5));
+    ASSERT_EQ(next.status, 0) << next.out;
+    EXPECT_EQ(musicVolume(next.Dump("Registry")), 0.f) << "music switched off must stay off";
+}
+
 }  // namespace
