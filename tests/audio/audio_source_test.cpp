@@ -136,12 +136,19 @@ TEST_F(Sources, PauseHoldsEveryVoiceAndStopEndsThemAll) {
     EXPECT_TRUE(ActiveVoices().empty());  // a mixer hears nothing from a paused source
     ASSERT_EQ(source->voices().size(), 2u);
     EXPECT_FLOAT_EQ(source->voices()[1].position, 0.25f);
+    // A one-shot asked for while paused waits with the rest.
+    source->PlayOneShot(fx.get());
+    engine.Frame(0.5f);
+    EXPECT_FALSE(source->isPlaying());
+    ASSERT_EQ(source->voices().size(), 3u);
+    EXPECT_FLOAT_EQ(source->voices()[2].position, 0.f);
 
     source->UnPause();
     engine.Frame(0.5f);
     EXPECT_TRUE(source->isPlaying());
     EXPECT_FLOAT_EQ(source->time(), 0.75f);
-    EXPECT_EQ(ActiveVoices().size(), 2u);
+    EXPECT_EQ(ActiveVoices().size(), 3u);
+    EXPECT_FLOAT_EQ(source->voices()[2].position, 0.5f);
 
     source->Stop();
     EXPECT_FALSE(source->isPlaying());
