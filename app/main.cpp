@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     ApplySets(opts);
 
     RegisterUiActions();
+    kb::Script::SetScreenSizeSource([] { return kb::UI::screenSize(); });
     int status = 0;
     {
         kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
@@ -196,10 +197,16 @@ int main(int argc, char** argv) {
             // not leak-checked (headless runs and the tests still are).
             __lsan_disable();
 #endif
+            // The script plays in the input step, on top of the devices.
+            bool scriptQuit = false;
+            int hook = engine.AddInputHook([&] {
+                if (haveScript && !script.RunDue(engine.clock().unscaledTime)) scriptQuit = true;
+            });
             status = kb::RunWindowed(engine, w, [&](kb::Engine& e) {
                 if (endAt >= 0 && e.clock().unscaledTime >= endAt) return false;
-                return !haveScript || script.RunDue(e.clock().unscaledTime);
+                return !scriptQuit;
             });
+            engine.RemoveInputHook(hook);
             if (status == 0 && haveScript && script.failures() > 0) status = 3;
             kb::UninstallSdlDevice();
 #ifdef KB_LSAN

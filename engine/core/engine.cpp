@@ -117,6 +117,8 @@ void Engine::Frame(float dt) {
     // 1. input
     Input::BeginFrame();
     if (poller_) poller_();
+    for (auto hooks = inputHooks_; auto& [id, fn] : hooks)
+        if (HookLive(inputHooks_, id)) fn();
     // 2. fixed steps
     FixedSteps();
     // 3. update
@@ -201,6 +203,13 @@ int Engine::AddFixedStepHook(std::function<void(float)> fn) {
 }
 void Engine::RemoveFixedStepHook(int id) {
     std::erase_if(fixedHooks_, [id](auto& p) { return p.first == id; });
+}
+int Engine::AddInputHook(std::function<void()> fn) {
+    inputHooks_.emplace_back(nextHookId_, std::move(fn));
+    return nextHookId_++;
+}
+void Engine::RemoveInputHook(int id) {
+    std::erase_if(inputHooks_, [id](auto& p) { return p.first == id; });
 }
 int Engine::AddFrameEndHook(std::function<void()> fn) {
     frameEndHooks_.emplace_back(nextHookId_, std::move(fn));

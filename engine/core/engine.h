@@ -1,7 +1,7 @@
 // The engine: owns the scenes, the clock, the scheduler and the step lists, and
 // runs one frame in this fixed order (tests rely on it):
 //
-//   1. input      Input::BeginFrame, then the front end's poller
+//   1. input      Input::BeginFrame, the front end's poller, then input hooks
 //   2. fixed      for each fixed step the scaled clock owes: pending Starts,
 //                 FixedUpdate of every active component, then each fixed-step
 //                 hook (physics steps and delivers its buffered trigger and
@@ -56,6 +56,10 @@ class Engine {
 
     // Hooks for the modules below game logic.
     void SetInputPoller(std::function<void()> fn) { poller_ = std::move(fn); }
+    // Runs right after the front end's poller, in the input step (scripted
+    // input on top of real devices). Returns an id.
+    int AddInputHook(std::function<void()> fn);
+    void RemoveInputHook(int id);
     void SetRenderHook(std::function<void()> fn) { render_ = std::move(fn); }
     // Runs after FixedUpdate in each fixed step, in the order added. Returns an id.
     int AddFixedStepHook(std::function<void(float)> fn);
@@ -196,6 +200,7 @@ class Engine {
     std::vector<BuildEntry> buildList_;
     std::function<void()> poller_, render_;
     std::vector<std::pair<int, std::function<void(float)>>> fixedHooks_;
+    std::vector<std::pair<int, std::function<void()>>> inputHooks_;
     std::vector<std::pair<int, std::function<void()>>> frameEndHooks_;
     std::vector<std::pair<int, std::function<void(GameObject*)>>> destroyHooks_;
     int nextHookId_ = 1;

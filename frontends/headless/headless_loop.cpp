@@ -7,23 +7,12 @@
 
 namespace kb {
 
-void AgeTouches() {
-    std::vector<Touch> t = Input::touches();
-    t.erase(std::remove_if(t.begin(), t.end(),
-                           [](const Touch& x) {
-                               return x.phase == Touch::Phase::Ended ||
-                                      x.phase == Touch::Phase::Canceled;
-                           }),
-            t.end());
-    for (Touch& x : t) x.phase = Touch::Phase::Stationary;
-    Input::SetTouches(std::move(t));
-}
-
 int RunHeadless(Engine& engine, const HeadlessOptions& opts) {
     bool scriptQuit = false;
     Script* script = opts.script;
+    // No devices: the frame's touches are the script's alone.
     engine.SetInputPoller([&] {
-        AgeTouches();
+        Input::SetTouches({});
         if (script && !script->RunDue(engine.clock().unscaledTime)) scriptQuit = true;
     });
     // The step is a fixed binary fraction of time per frame only if the caller

@@ -18,7 +18,4 @@ struct HeadlessOptions {
 // the game asks to quit. Returns the exit status: 0, or 3 when a script action failed.
 int RunHeadless(Engine& engine, const HeadlessOptions& opts);
 
-// Touches that began or moved last frame are stationary now; ended ones are gone.
-void AgeTouches();
-
 }  // namespace kb

@@ -45,6 +45,19 @@ void Script::RegisterAction(const std::string& kind, Handler h) {
     Handlers()[kind] = std::move(h);
 }
 
+namespace {
+std::function<Vec2()>& ScreenSource() {
+    static std::function<Vec2()> f;
+    return f;
+}
+// Script fingers are numbered apart from the devices' own.
+constexpr int kScriptFingerBase = 1000;
+}  // namespace
+
+void Script::SetScreenSizeSource(std::function<Vec2()> source) {
+    ScreenSource() = std::move(source);
+}
+
 Value ScriptValue(const json& j) {
     if (j.is_boolean()) return j.get<bool>();
     if (j.is_number_integer()) return j.get<int>();
@@ -96,11 +109,21 @@ bool Script::Parse(const std::string& text, std::string& err) {
 }
 
 bool Script::RunDue(double unscaledTime) {
+    // Last frame's fingers: began and moved ones are now stationary, ended ones gone.
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
+    });
+    for (Touch& t : touches_) t.phase = Touch::Phase::Stationary;
     while (!quit_ && next_ < actions_.size() && actions_[next_].at <= unscaledTime + 1e-9) {
         if (!Run(actions_[next_])) {
             ++failures_;
         }
         ++next_;
+    }
+    if (!touches_.empty()) {
+        std::vector<Touch> all = Input::touches();
+        all.insert(all.end(), touches_.begin(), touches_.end());
+        Input::SetTouches(std::move(all));
     }
     return !quit_;
 }
@@ -117,8 +140,10 @@ bool Script::Run(const ScriptAction& a) {
     }
     if (a.kind == "touch") {
         Touch t;
-        t.fingerId = j.value("finger", 0);
-        t.position = {j["x"].get<float>(), j["y"].get<float>()};
+        t.fingerId = kScriptFingerBase + j.value("finger", 0);
+        Vec2 screen = ScreenSource() ? ScreenSource()() : Vec2{1920, 1080};
+        t.position = {j["x"].get<float>() * screen.x / 1920.f,
+                      j["y"].get<float>() * screen.y / 1080.f};
         std::string phase = j.value("phase", "began");
         static const std::map<std::string, Touch::Phase> phases = {
             {"began", Touch::Phase::Began},
@@ -129,16 +154,8 @@ bool Script::Run(const ScriptAction& a) {
         auto p = phases.find(phase);
         if (p == phases.end()) return fail("unknown phase \"" + phase + "\"");
         t.phase = p->second;
-        std::vector<Touch> all = Input::touches();
-        all.erase(std::remove_if(all.begin(), all.end(),
-                                 [&](const Touch& o) {
-                                     return o.fingerId == t.fingerId ||
-                                            o.phase == Touch::Phase::Ended ||
-                                            o.phase == Touch::Phase::Canceled;
-                                 }),
-                  all.end());
-        all.push_back(t);
-        Input::SetTouches(std::move(all));
+        std::erase_if(touches_, [&](const Touch& o) { return o.fingerId == t.fingerId; });
+        touches_.push_back(t);
         return true;
     }
     if (a.kind == "call") {

@@ -12,8 +12,11 @@
 //     {"at": 9.0, "do": "quit"}]}
 //
 // "at" is unscaled seconds since the run began, so a paused game does not hold
-// the script up. Actions due in the same frame run in file order, at the start
-// of the frame's input step. A malformed script is refused as a whole before the
+// the script up. Actions due in the same frame run in file order, in the
+// frame's input step. Touch positions are in a 1920x1080 frame scaled to the
+// screen, so a script plays the same in any window; the script's fingers are
+// kept apart from real ones (a touch that began lasts until the script ends it)
+// and added to what the devices report. A malformed script is refused as a whole before the
 // run starts; an action that cannot be carried out (no such object, say) writes
 // one "Script: ..." log line, is counted as failed, and the run goes on.
 #pragma once
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
 #include "platform/reflect.h"
 
 namespace kb {
@@ -37,7 +41,9 @@ class Script {
   public:
     // Parses a script text; false with `err` naming the action at fault.
     bool Parse(const std::string& text, std::string& err);
-    // Runs the actions due by `unscaledTime`; returns false once "quit" has run.
+    // Runs the actions due by `unscaledTime` and adds the script's fingers to
+    // the frame's touches; returns false once "quit" has run. Call once per
+    // frame, in the input step, after the devices were polled.
     bool RunDue(double unscaledTime);
     bool finished() const { return next_ >= actions_.size(); }
     int failures() const { return failures_; }
@@ -47,10 +53,13 @@ class Script {
     // handler returns false with `err` when the action could not be carried out.
     using Handler = std::function<bool(const json& args, std::string& err)>;
     static void RegisterAction(const std::string& kind, Handler h);
+    // The screen the touch frame is scaled to (default 1920x1080).
+    static void SetScreenSizeSource(std::function<Vec2()> source);
 
   private:
     bool Run(const ScriptAction& a);
     std::vector<ScriptAction> actions_;
+    std::vector<Touch> touches_;  // the script's own fingers
     size_t next_ = 0;
     int failures_ = 0;
     bool quit_ = false;

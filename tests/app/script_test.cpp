@@ -96,16 +96,20 @@ TEST(ScriptTest, TouchesBeginStayAndEndAcrossFrames) {
     std::vector<size_t> counts;
     std::vector<kb::Touch::Phase> first;
     engine.SetInputPoller([&] {
-        kb::AgeTouches();
+        kb::Input::SetTouches(
+            {{7, {1, 1}, kb::Touch::Phase::Stationary}});  // a real finger stays down
         s.RunDue(engine.clock().unscaledTime);
         counts.push_back(kb::Input::touches().size());
-        first.push_back(kb::Input::touches().empty() ? kb::Touch::Phase::Canceled
-                                                     : kb::Input::touches()[0].phase);
+        const auto& t = kb::Input::touches();
+        first.push_back(t.size() < 2 ? kb::Touch::Phase::Canceled : t[1].phase);
+        if (t.size() >= 2)
+            EXPECT_GE(t[1].fingerId, 1000);  // script fingers stay apart from real ones
     });
     for (int i = 0; i < 5; ++i) engine.Frame(0.1f);
     // The clock has advanced when input is polled: frames poll at 0.1, 0.2, ...
     // Finger 0 ends in the 0.2 frame (still listed, as ended) and is gone after.
-    EXPECT_EQ(counts, (std::vector<size_t>{2, 2, 1, 1, 1}));
+    // The device's finger is kept; the script's come after it.
+    EXPECT_EQ(counts, (std::vector<size_t>{3, 3, 2, 2, 2}));
     EXPECT_EQ(first[0], kb::Touch::Phase::Began);
     EXPECT_EQ(first[1], kb::Touch::Phase::Stationary);
 }
