@@ -207,20 +207,58 @@ def message_popup(oid, name="MessagePopup", title="MESSAGE"):
                "HeaderTxt": {"ref": oid + "_title"}}])
 
 
-def splash_scene():
-    bus_logo = obj("BusLogo", [rect(pos=(0, 250), size=(360, 150))], [
-        obj("Body", [rect(pos=(0, 10), size=(360, 120)), img(ORANGE, "builtin/rounded", False)]),
-        obj("Stripe", [rect(pos=(0, -16), size=(360, 18)), img(WHITE, raycast=False)]),
-        obj("Win1", [rect(pos=(-120, 34), size=(80, 50)), img(NAVY2, "builtin/rounded", False)]),
-        obj("Win2", [rect(pos=(-25, 34), size=(80, 50)), img(NAVY2, "builtin/rounded", False)]),
-        obj("Win3", [rect(pos=(70, 34), size=(80, 50)), img(NAVY2, "builtin/rounded", False)]),
-        obj("Front", [rect(pos=(150, 34), size=(40, 50)), img([0.6, 0.85, 1, 1], "builtin/rounded",
-                                                              False)]),
-        obj("WheelL", [rect(pos=(-100, -60), size=(70, 70)), img([0.1, 0.1, 0.1, 1],
-                                                                 "builtin/circle", False)]),
-        obj("WheelR", [rect(pos=(110, -60), size=(70, 70)), img([0.1, 0.1, 0.1, 1],
-                                                                "builtin/circle", False)]),
+def shape(name, pos, size, color, sprite="", rot=0):
+    o = obj(name, [rect(pos=pos, size=size), img(color, sprite, False)])
+    if rot:
+        o["rotation"] = [0, 0, rot]
+    return o
+
+
+def bus_icon(k=1.0, pos=(0, 0), body=ORANGE, name="BusLogo"):
+    """A side view of a bus from shapes, `k` times 360 x 150 units."""
+    def S(n, x, y, w, h, c, sp="builtin/rounded"):
+        return shape(n, (x * k, y * k), (w * k, h * k), c, sp)
+    return obj(name, [rect(pos=pos, size=(360 * k, 150 * k))], [
+        S("Body", 0, 10, 360, 120, body),
+        S("Stripe", 0, -16, 360, 18, WHITE, ""),
+        S("Win1", -120, 34, 80, 50, NAVY2), S("Win2", -25, 34, 80, 50, NAVY2),
+        S("Win3", 70, 34, 80, 50, NAVY2), S("Front", 150, 34, 40, 50, [0.6, 0.85, 1, 1]),
+        S("WheelL", -100, -60, 70, 70, [0.1, 0.1, 0.1, 1], "builtin/circle"),
+        S("WheelR", 110, -60, 70, 70, [0.1, 0.1, 0.1, 1], "builtin/circle"),
     ])
+
+
+def mode_icon(k):
+    """A picture per mode, drawn from shapes inside the card's emblem."""
+    w = WHITE
+    if k == 0:
+        return [bus_icon(0.42, (0, 0), YELLOW, "Bus")]
+    if k == 1:  # a zigzag road
+        return [shape("Leg%d" % i, (-69 + 46 * i, 0), (20, 92), w, "builtin/pill",
+                      30 if i % 2 else -30) for i in range(4)]
+    if k == 2:  # a siren, red and blue
+        return [shape("Base", (0, -40), (120, 26), w, "builtin/pill"),
+                shape("Red", (-22, 5), (44, 70), RED, "builtin/rounded"),
+                shape("Blue", (22, 5), (44, 70), BLUE, "builtin/rounded"),
+                shape("Glow", (0, 5), (150, 150), [1, 1, 1, 0.25], "builtin/ring")]
+    if k == 3:  # hills
+        return [shape("Hill1", (-30, -20), (90, 90), w, "builtin/rounded", 45),
+                shape("Hill2", (35, -35), (70, 70), [1, 1, 1, 0.7], "builtin/rounded", 45),
+                shape("Ground", (0, -62), (170, 20), w, "builtin/pill")]
+    if k == 4:  # a compass
+        return [shape("Ring", (0, 0), (130, 130), w, "builtin/ring"),
+                shape("Needle", (0, 0), (22, 100), w, "builtin/pill", 30),
+                shape("Hub", (0, 0), (30, 30), [0.15, 0.65, 0.62, 1], "builtin/circle")]
+    # a trophy
+    return [shape("Cup", (0, 20), (90, 80), YELLOW, "builtin/rounded"),
+            shape("HandleL", (-52, 26), (40, 40), YELLOW, "builtin/ring"),
+            shape("HandleR", (52, 26), (40, 40), YELLOW, "builtin/ring"),
+            shape("Stem", (0, -32), (20, 40), YELLOW, ""),
+            shape("Foot", (0, -55), (80, 18), YELLOW, "builtin/pill")]
+
+
+def splash_scene():
+    bus_logo = bus_icon(1.0, (0, 250))
     splash = obj("Splash", [stretch(), img(NAVY)], [
         obj("Glow", [stretch(), img([0.2, 0.35, 0.6, 0.35], "builtin/vignette", False)]),
         bus_logo,
@@ -307,6 +345,7 @@ def main_menu():
     return obj("MainMenu", [stretch(), img(NAVY2), {"type": "MainMenuListner"}], [
         obj("Glow", [stretch(), img([0.25, 0.45, 0.8, 0.4], "builtin/vignette", False)]),
         city,
+        bus_icon(0.8, (400, 335), ORANGE),
         obj("Logo", [rect((1, 0.5), pos=(-560, 170), size=(900, 180)), txt("KERBSIDE", 150)]),
         obj("Tagline", [rect((1, 0.5), pos=(-560, 60), size=(900, 60)),
                         txt("CITY BUS DRIVER", 44, ORANGE)]),
@@ -333,8 +372,7 @@ def mode_card(k):
             obj("Shine", [stretch(), {"type": "ShineEffect", "enabled": False,
                                       "color": [1, 1, 1, 0.5]}]),
             obj("Emblem", [rect((0.5, 1), pos=(0, -150), size=(190, 190)),
-                           img([1, 1, 1, 0.18], "builtin/circle", False)], [
-                obj("Initial", [stretch(), txt(name[0], 110)])]),
+                           img([1, 1, 1, 0.18], "builtin/circle", False)], mode_icon(k)),
             obj("Name", [rect((0.5, 0), pos=(0, 200), size=(360, 70)), txt(name, 44)]),
             obj("Sub", [rect((0.5, 0), pos=(0, 150), size=(360, 40)),
                         txt(sub, 26, [1, 1, 1, 0.85], MC, False)]),
@@ -345,8 +383,8 @@ def mode_card(k):
         ]),
         obj("Lock", [rect(size=(380, 520)), img([0.03, 0.05, 0.1, 0.7], "builtin/panel"),
                      button_comp([call(cid, "OnPress_ChapterLockButton")])], [
-            padlock(90, (0, 20)),
-            obj("Soon", [rect((0.5, 0), pos=(0, 135), size=(360, 40)),
+            padlock(90, (0, 110)),
+            obj("Soon", [rect((0.5, 0), pos=(0, 262), size=(360, 40)),
                          txt("LOCKED", 34, SOFT)])], oid=lock_id, active=False),
     ]
     return obj("Mode%d" % k, [rect((0, 0.5), size=(420, 560), pivot=(0, 0.5)),
