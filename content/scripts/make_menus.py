@@ -382,10 +382,12 @@ def mode_card(k):
                 active=has_level),
         ]),
         obj("Lock", [rect(size=(380, 520)), img([0.03, 0.05, 0.1, 0.7], "builtin/panel"),
-                     button_comp([call(cid, "OnPress_ChapterLockButton")])], [
+                     # Off-road opens with the chapter unlock; the last two are not built yet.
+                     button_comp([call(cid, "OnPress_ChapterLockButton" if k <= 3
+                                       else "OnPress_ChapterLock_ComingSoon")])], [
             padlock(90, (0, 110)),
             obj("Soon", [rect((0.5, 0), pos=(0, 262), size=(360, 40)),
-                         txt("LOCKED", 34, SOFT)])], oid=lock_id, active=False),
+                         txt("LOCKED" if k <= 3 else "COMING SOON", 34, SOFT)])], oid=lock_id, active=False),
     ]
     return obj("Mode%d" % k, [rect((0, 0.5), size=(420, 560), pivot=(0, 0.5)),
                               img(CLEAR),
