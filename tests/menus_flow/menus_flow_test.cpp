@@ -228,7 +228,9 @@ TEST_F(MenusFlowTest, OffroadGoesStraightToLoadingAndBackReturnsToTheModeList) {
         .Press(21, "Level1")
         .Dump(21.05, "Canvas/GameplayLoading")
         .Dump(23, "Detail")
-        .Quit(23);
+        .Press(23.5, "Canvas/Background/Back")  // the placeholder's way back
+        .Dump(24, "Canvas/MainMenu")
+        .Quit(24);
     RunResult r = Kerbside(s, seed);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(TextOf(r.Dump("Detail")).find("\"Offroad\""), std::string::npos) << r.out;
@@ -347,6 +349,18 @@ TEST_F(MenusFlowTest, TheMusicSwitchSilencesTheMusicAndStaysOffAfterARestart) {
     RunResult next = Kerbside(Script().Dump(11, "Registry").Quit(11.5));
     ASSERT_EQ(next.status, 0) << next.out;
     EXPECT_EQ(musicVolume(next.Dump("Registry")), 0.f) << "music switched off must stay off";
+}
+
+TEST_F(MenusFlowTest, EverySceneOfTheBuildListLoadsOnItsOwn) {
+    const char* names[] = {"Splash", "Demo",   "Career", "ZIGZAG",      "Menu",   "Day",
+                           "Night",  "Autumn", "Snow",   "PoliceChase", "Offroad"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        RunResult r = Kerbside(Script().Quit(0.5), std::string("--scene ") + name);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.Count("Scene load failed"), 0) << r.out;
+        EXPECT_EQ(r.Count("not found"), 0) << r.out;
+    }
 }
 
 }  // namespace
