@@ -363,4 +363,28 @@ TEST_F(MenusFlowTest, EverySceneOfTheBuildListLoadsOnItsOwn) {
     }
 }
 
+TEST_F(MenusFlowTest, WithdrawingConsentShowsTheNoticeAgainAndAgreeingReloadsTheMenuAtOnce) {
+    std::string seed = SeedPrefs([](json&) {});
+    Script s;
+    s.Press(11, "Canvas/MainMenu/Buttons/Settings")
+        .Call(11.2, "Canvas", "ShowUI", 1)  // a panel other than the main menu behind the pop-up
+        .Press(11.5, "Canvas/SettingsPanel/Window/Withdraw")
+        .Dump(12, "Canvas/SurePopup")
+        .Press(12.5, "Canvas/SurePopup/Window/Yes")
+        .Dump(13, "Canvas/PrivacyPolicy")
+        .Dump(13, "Canvas/ModeSelection")
+        .Press(13.5, "Canvas/PrivacyPolicy/Window/PrivacyYes")
+        .Dump(14, "Canvas/MainMenu")
+        .Dump(14, "Canvas/ModeSelection")  // gone: the reloaded menu opens on its main panel
+        .Quit(14.5);
+    RunResult r = Kerbside(s, seed);
+    EXPECT_EQ(r.status, 3) << r.out;
+    EXPECT_EQ(r.Count("Script: 1 action(s) failed"), 1) << r.out;
+    EXPECT_EQ(r.Count("no active object \"Canvas/ModeSelection\""), 1) << r.out;
+    EXPECT_TRUE(r.Dump("Canvas/SurePopup")["components"].contains("SureListner"));
+    EXPECT_TRUE(r.Dump("Canvas/PrivacyPolicy")["components"].contains("PrivacyPolicyListner"));
+    EXPECT_TRUE(r.Dump("Canvas/MainMenu").is_object());
+    EXPECT_TRUE(r.Prefs()["userConsent"].get<bool>());
+}
+
 }  // namespace
