@@ -276,9 +276,10 @@ struct QualityLevel {
 class QualitySettings {
   public:
     static constexpr int kLevelCount = 3;
-    // 0 "Low": no shadows, 150 m, no anti-aliasing, 4 lights, quarter of the rain.
-    // 1 "Medium": no shadows, 300 m, 2x, 8 lights, 60 % of the rain.
-    // 2 "High": sun shadows (2048, 60 m), 600 m, 4x, 16 lights, all the rain.
+    // 0 "Low": no shadows, 150 m, no anti-aliasing, 2 lamps, a quarter of the rain.
+    // 1 "Medium": no shadows, 300 m, 2x, 4 lamps, 60 % of the rain.
+    // 2 "High": sun shadows (2048, 60 m), 600 m, 4x, 8 lamps, all the rain.
+    // (A software rasteriser draws without multisampling and with a 1024 shadow map.)
     static const QualityLevel& Preset(int level);
     static const std::vector<std::string>& names();
     static int GetQualityLevel();

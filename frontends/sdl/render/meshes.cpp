@@ -212,11 +212,11 @@ bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshDa
     else if (name == "quad")
         Quad(out, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     else if (name == "sphere")
-        Capsule(out, 0, 32, 16);
+        Capsule(out, 0, 24, 12);
     else if (name == "capsule")
-        Capsule(out, 1, 24, 16);
+        Capsule(out, 1, 20, 12);
     else if (name == "cylinder")
-        Cylinder(out, 28);
+        Cylinder(out, 20);
     else if (name == "rounded_box")
         RoundedBox(out, roundness, scale);
     else

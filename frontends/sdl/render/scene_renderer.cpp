@@ -125,8 +125,8 @@ float FloatOr(const Material* m, const std::string& p, float dflt) {
 
 struct SceneRenderer::SurfaceLocs {
     GLint model, viewProj, normalMat, shadowMat, uv, lmuv, tex, emissionTex, lightmap, shadowMap,
-        color, emission, unlit, sunDir, sunColor, ambient, shadowOn, lightCount, lightPos,
-        lightColor, lightDir, camPos, fog, gloss, lightmapTint, useLightmapTex, useEmission;
+        color, emission, unlit, sunDir, sunColor, ambient, shadowOn, lightPos, lightColor, lightDir,
+        camPos, fog, gloss, lightmapTint, useLightmapTex, useEmission;
     GLint dModel, dViewProj;
     GLint sInvVP, sTop, sHorizon, sGround, sExposure, sSunDir, sSunColor, sSunSize, sFog;
     GLint wViewProj, wOrigin, wArea, wTime, wVelocity, wStreak, wSnow, wSize, wPixelScale, wColor,
@@ -148,8 +148,14 @@ Mat4 SceneRenderer::ViewFromPose(Vec3 position, Quat rotation) {
 
 bool SceneRenderer::Init(std::string& err) {
     Shutdown();
-    surface_ = gl::BuildProgram(shaders::kSurfaceVS, shaders::kSurfaceFS, err);
-    if (!surface_) return false;
+    // Surface programs with 0, 2, 4 and 8 point lights: a fixed count unrolls,
+    // and a view without lamps pays nothing for them.
+    for (int k = 0; k < kSurfaceVariants; ++k) {
+        std::string fs =
+            "#define KB_LIGHTS " + std::to_string(kVariantLights[k]) + "\n" + shaders::kSurfaceFS;
+        surfaces_[k] = gl::BuildProgram(shaders::kSurfaceVS, fs.c_str(), err);
+        if (!surfaces_[k]) return false;
+    }
     depth_ = gl::BuildProgram(shaders::kDepthVS, shaders::kDepthFS, err);
     if (!depth_) return false;
     sky_ = gl::BuildProgram(shaders::kSkyVS, shaders::kSkyFS, err);
@@ -159,36 +165,46 @@ bool SceneRenderer::Init(std::string& err) {
     color_ = gl::BuildProgram(shaders::kColorVS, shaders::kColorFS, err);
     if (!color_) return false;
 
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    for (int k = 0; k < kSurfaceVariants; ++k) {
+        surfLocs_[k] = std::make_unique<SurfaceLocs>();
+        SurfaceLocs& l = *surfLocs_[k];
+        const GLuint prog = surfaces_[k];
+        l.model = u(prog, "uModel");
+        l.viewProj = u(prog, "uViewProj");
+        l.normalMat = u(prog, "uNormalMat");
+        l.shadowMat = u(prog, "uShadowMat");
+        l.uv = u(prog, "uUV");
+        l.lmuv = u(prog, "uLMUV");
+        l.tex = u(prog, "uTex");
+        l.emissionTex = u(prog, "uEmissionTex");
+        l.lightmap = u(prog, "uLightmap");
+        l.shadowMap = u(prog, "uShadowMap");
+        l.color = u(prog, "uColor");
+        l.emission = u(prog, "uEmission");
+        l.unlit = u(prog, "uUnlit");
+        l.sunDir = u(prog, "uSunDir");
+        l.sunColor = u(prog, "uSunColor");
+        l.ambient = u(prog, "uAmbient");
+        l.shadowOn = u(prog, "uShadowOn");
+        l.lightPos = u(prog, "uLightPos");
+        l.lightColor = u(prog, "uLightColor");
+        l.lightDir = u(prog, "uLightDir");
+        l.camPos = u(prog, "uCamPos");
+        l.fog = u(prog, "uFog");
+        l.gloss = u(prog, "uGloss");
+        l.lightmapTint = u(prog, "uLightmapTint");
+        l.useLightmapTex = u(prog, "uUseLightmapTex");
+        l.useEmission = u(prog, "uUseEmission");
+        glUseProgram(prog);
+        glUniform1i(l.tex, 0);
+        glUniform1i(l.emissionTex, 1);
+        glUniform1i(l.lightmap, 2);
+        glUniform1i(l.shadowMap, 3);
+    }
+    glUseProgram(0);
     loc_ = std::make_unique<SurfaceLocs>();
     SurfaceLocs& l = *loc_;
-    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    l.model = u(surface_, "uModel");
-    l.viewProj = u(surface_, "uViewProj");
-    l.normalMat = u(surface_, "uNormalMat");
-    l.shadowMat = u(surface_, "uShadowMat");
-    l.uv = u(surface_, "uUV");
-    l.lmuv = u(surface_, "uLMUV");
-    l.tex = u(surface_, "uTex");
-    l.emissionTex = u(surface_, "uEmissionTex");
-    l.lightmap = u(surface_, "uLightmap");
-    l.shadowMap = u(surface_, "uShadowMap");
-    l.color = u(surface_, "uColor");
-    l.emission = u(surface_, "uEmission");
-    l.unlit = u(surface_, "uUnlit");
-    l.sunDir = u(surface_, "uSunDir");
-    l.sunColor = u(surface_, "uSunColor");
-    l.ambient = u(surface_, "uAmbient");
-    l.shadowOn = u(surface_, "uShadowOn");
-    l.lightCount = u(surface_, "uLightCount");
-    l.lightPos = u(surface_, "uLightPos");
-    l.lightColor = u(surface_, "uLightColor");
-    l.lightDir = u(surface_, "uLightDir");
-    l.camPos = u(surface_, "uCamPos");
-    l.fog = u(surface_, "uFog");
-    l.gloss = u(surface_, "uGloss");
-    l.lightmapTint = u(surface_, "uLightmapTint");
-    l.useLightmapTex = u(surface_, "uUseLightmapTex");
-    l.useEmission = u(surface_, "uUseEmission");
     l.dModel = u(depth_, "uModel");
     l.dViewProj = u(depth_, "uViewProj");
     l.sInvVP = u(sky_, "uInvViewProj");
@@ -214,12 +230,15 @@ bool SceneRenderer::Init(std::string& err) {
     l.cCamPos = u(color_, "uCamPos");
     l.cFog = u(color_, "uFog");
 
-    glUseProgram(surface_);
-    glUniform1i(l.tex, 0);
-    glUniform1i(l.emissionTex, 1);
-    glUniform1i(l.lightmap, 2);
-    glUniform1i(l.shadowMap, 3);
-    glUseProgram(0);
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string gpuName = gpu ? gpu : "";
+    software_ = gpuName.find("llvmpipe") != std::string::npos ||
+                gpuName.find("softpipe") != std::string::npos ||
+                gpuName.find("Software") != std::string::npos;
+    textures_.SetSoftware(software_);
+    if (software_)
+        Debug::Log("Renderer: software rasteriser (" + gpuName +
+                   "): no multisampling, bilinear texture filtering");
 
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
@@ -243,8 +262,13 @@ bool SceneRenderer::Init(std::string& err) {
 }
 
 void SceneRenderer::Shutdown() {
-    if (!ready_ && !surface_) return;
-    for (GLuint* p : {&surface_, &depth_, &sky_, &weather_, &color_})
+    if (!ready_ && !depth_) return;
+    for (GLuint& p : surfaces_)
+        if (p) {
+            glDeleteProgram(p);
+            p = 0;
+        }
+    for (GLuint* p : {&depth_, &sky_, &weather_, &color_})
         if (*p) {
             glDeleteProgram(*p);
             *p = 0;
@@ -419,7 +443,8 @@ void SceneRenderer::Gather() {
 
 void SceneRenderer::ShadowPass(const ViewSetup& v) {
     const QualityLevel& q = QualitySettings::current();
-    int size = q.shadowResolution;
+    // A software rasteriser fills a quarter of the texels for the same shadow.
+    int size = software_ ? std::min(q.shadowResolution, 1024) : q.shadowResolution;
     if (size != shadowSize_) {
         if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
         if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -533,8 +558,7 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::SetupLights(const ViewSetup& v) {
-    const SurfaceLocs& l = *loc_;
+int SceneRenderer::SetupLights(const ViewSetup& v, float* pos, float* col, float* dir) {
     int maxLights = std::min(QualitySettings::current().pixelLightCount, shaders::kMaxLights);
     struct Cand {
         const Light* light;
@@ -551,8 +575,12 @@ void SceneRenderer::SetupLights(const ViewSetup& v) {
     std::sort(cands.begin(), cands.end(),
               [](const Cand& a, const Cand& b) { return a.score < b.score; });
     int n = std::min(static_cast<int>(cands.size()), maxLights);
-    float pos[shaders::kMaxLights * 4] = {}, col[shaders::kMaxLights * 4] = {},
-                                    dir[shaders::kMaxLights * 4] = {};
+    for (int i = 0; i < shaders::kMaxLights; ++i) {
+        // Unused slots: black, far away, with a range that divides safely.
+        pos[i * 4 + 1] = -1e6f;
+        pos[i * 4 + 3] = 1;
+        dir[i * 4 + 3] = -2;
+    }
     for (int i = 0; i < n; ++i) {
         const Light* li = cands[static_cast<size_t>(i)].light;
         Vec3 p = li->transform()->position();
@@ -572,14 +600,11 @@ void SceneRenderer::SetupLights(const ViewSetup& v) {
                              : -2.f;
     }
     stats_.lights = std::max(stats_.lights, n);
-    glUniform1i(l.lightCount, n);
-    glUniform4fv(l.lightPos, shaders::kMaxLights, pos);
-    glUniform4fv(l.lightColor, shaders::kMaxLights, col);
-    glUniform4fv(l.lightDir, shaders::kMaxLights, dir);
+    return n;
 }
 
 void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Renderer* r) {
-    const SurfaceLocs& l = *loc_;
+    const SurfaceLocs& l = *surf_;
     Color c = m ? m->mainColor() : part.baseColor;
     if (!m && !part.texture) c = part.baseColor;
     glUniform4f(l.color, c.r, c.g, c.b, c.a);
@@ -628,7 +653,6 @@ void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Rend
 }
 
 void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
-    const SurfaceLocs& l = *loc_;
     Mat4 vp = v.proj * v.view;
     Plane planes[6];
     FrustumPlanes(vp, planes);
@@ -652,7 +676,19 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
     else
         std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
 
-    glUseProgram(surface_);
+    float pos[shaders::kMaxLights * 4] = {}, col[shaders::kMaxLights * 4] = {},
+                                    dir[shaders::kMaxLights * 4] = {};
+    int lights = SetupLights(v, pos, col, dir);
+    int k = 0;
+    while (k + 1 < kSurfaceVariants && kVariantLights[k] < lights) ++k;
+    surf_ = surfLocs_[k].get();
+    const SurfaceLocs& l = *surf_;
+    glUseProgram(surfaces_[k]);
+    if (kVariantLights[k] > 0) {
+        glUniform4fv(l.lightPos, kVariantLights[k], pos);
+        glUniform4fv(l.lightColor, kVariantLights[k], col);
+        glUniform4fv(l.lightDir, kVariantLights[k], dir);
+    }
     glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, vp.m);
     glUniformMatrix4fv(l.shadowMat, 1, GL_FALSE, shadowMat_.m);
     glUniform3f(l.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
@@ -669,7 +705,6 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    SetupLights(v);
 
     if (transparent) {
         glEnable(GL_BLEND);
@@ -821,6 +856,9 @@ void SceneRenderer::RenderWorld(int windowW, int windowH) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = std::min(samples, static_cast<int>(maxSamples));
+    // A software rasteriser shades every sample: multisampling would cost more
+    // than the whole rest of the frame, so it is left off there.
+    if (software_) samples = 0;
     if (samples < 2) samples = 0;
     bool offscreen = samples > 0 || rw != windowW || rh != windowH;
     if (offscreen && !msaa_.Ensure(rw, rh, samples, false)) {

@@ -107,12 +107,20 @@ class SceneRenderer {
     void DrawItems(const ViewSetup& v, bool transparent);
     void DrawWeather(const ViewSetup& v);
     void DrawLines(const ViewSetup& v);
-    void SetupLights(const ViewSetup& v);
+    // Picks the view's point and spot lights (nearest first, up to the quality
+    // level's count) into 4-float slots; returns how many.
+    int SetupLights(const ViewSetup& v, float* pos, float* col, float* dir);
     void BindMaterial(const Material* m, const Part& part, const Renderer* r);
 
     bool ready_ = false;
-    GLuint surface_ = 0, depth_ = 0, sky_ = 0, weather_ = 0, color_ = 0;
-    std::unique_ptr<SurfaceLocs> loc_;
+    bool software_ = false;  // a CPU rasteriser: the costly filters stay off
+    static constexpr int kSurfaceVariants = 4;
+    static constexpr int kVariantLights[kSurfaceVariants] = {0, 2, 4, 8};
+    GLuint surfaces_[kSurfaceVariants] = {};
+    std::unique_ptr<SurfaceLocs> surfLocs_[kSurfaceVariants];
+    const SurfaceLocs* surf_ = nullptr;  // the variant of the current pass
+    GLuint depth_ = 0, sky_ = 0, weather_ = 0, color_ = 0;
+    std::unique_ptr<SurfaceLocs> loc_;  // the other programs' locations
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

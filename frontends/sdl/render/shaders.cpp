@@ -46,10 +46,11 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uShadowOn;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];
-uniform vec4 uLightColor[8];
-uniform vec4 uLightDir[8];
+#if KB_LIGHTS > 0
+uniform vec4 uLightPos[KB_LIGHTS];
+uniform vec4 uLightColor[KB_LIGHTS];
+uniform vec4 uLightDir[KB_LIGHTS];
+#endif
 uniform vec3 uCamPos;
 uniform vec4 uFog;
 uniform float uGloss;
@@ -60,13 +61,9 @@ uniform float uUseEmission;
 float SunShadow() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z));
-    return s * 0.25;
+    // Linear filtering on a depth-compare texture averages the 2 x 2 nearest
+    // comparisons: soft edges for one fetch.
+    return texture(uShadowMap, p);
 }
 
 void main() {
@@ -89,8 +86,9 @@ void main() {
             spec = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
         }
         vec3 light = uAmbient * (0.7 + 0.3 * n.y) + uSunColor * (ndl * sh);
-        for (int i = 0; i < 8; ++i) {
-            if (i >= uLightCount) break;
+#if KB_LIGHTS > 0
+        // A fixed count per program variant: the loop unrolls, unused slots are black.
+        for (int i = 0; i < KB_LIGHTS; ++i) {
             vec3 d = uLightPos[i].xyz - vWorld;
             float dist = length(d);
             vec3 l = d / max(dist, 1e-4);
@@ -107,6 +105,7 @@ void main() {
                 spec += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
             }
         }
+#endif
         vec3 lm = uLightmapTint.rgb;
         if (uUseLightmapTex > 0.5) lm *= texture(uLightmap, vLMUV).rgb * 2.0;
         col = base.rgb * light * lm + spec + emission;

@@ -237,12 +237,13 @@ TextureCache::~TextureCache() = default;
 void TextureCache::Configure(GLuint id, bool mipmaps) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(
+        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+        !mipmaps ? GL_LINEAR : (software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR));
     if (mipmaps) {
         int limit = std::clamp(QualitySettings::masterTextureLimit, 0, 3);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, limit);
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        if (!software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
             float aniso =
                 QualitySettings::anisotropicFiltering == AnisotropicFiltering::Disable
                     ? 1.f

@@ -33,6 +33,9 @@ class TextureCache {
     GLuint Upload(const unsigned char* rgba, int w, int h, bool mipmaps, bool repeat);
     // Applies QualitySettings' texture limit and anisotropy when they changed.
     void ApplyQuality();
+    // On a software rasteriser mipmaps are filtered bilinearly and without
+    // anisotropy: trilinear and anisotropic filtering cost it dearly.
+    void SetSoftware(bool on) { software_ = on; }
     void Release();
 
     // The painted textures, for tests and tools: RGBA, `size` x `size`; false
@@ -45,6 +48,7 @@ class TextureCache {
     std::map<std::string, GpuTexture> cache_;
     std::vector<GLuint> mipmapped_;
     int appliedLimit_ = -1, appliedAniso_ = -1;
+    bool software_ = false;
 };
 
 }  // namespace kb

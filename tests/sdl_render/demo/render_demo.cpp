@@ -7,6 +7,7 @@
 // --scale renders the 3D view at that fraction of the window (the frame-rate
 // watcher's lower resolution). Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "frontends/sdl/window/window_frontend.h"
+#include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     kb::WindowOptions win;
     int quality = 2;
     int aniso = -1;
+    bool noAa = false;
+    bool empty = false;  // only a camera and the sky: the frame's fixed cost
     float scale = 1;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
             win.showFps = true;
         else if (a == "--quality")
             quality = std::atoi(next());
+        else if (a == "--empty")
+            empty = true;
+        else if (a == "--no-aa")
+            noAa = true;
         else if (a == "--aniso")
             aniso = std::atoi(next());
         else if (a == "--scale")
@@ -70,27 +78,44 @@ int main(int argc, char** argv) {
     kb::Debug::AddSink(&sink);
     kb::Engine engine;
     engine.ResetActiveScene("RenderDemo");
-    kb::QualitySettings::SetQualityLevel(quality);
+    kb::QualitySettings::SetQualityLevel(noAa ? 0 : quality);
+    if (noAa) kb::QualitySettings::SetQualityLevel(quality, false);  // keeps level 0's none
     kb::QualitySettings::vSyncCount = 0;
     if (aniso >= 0)
         kb::QualitySettings::anisotropicFiltering = static_cast<kb::AnisotropicFiltering>(aniso);
-    kb::BuildTestScene(scene);
+    if (empty) {
+        kb::Material* sky = kb::Materials::Create("Demo/Sky", "Sky");
+        sky->SetColor("_SkyTint", {0.22f, 0.45f, 0.85f, 1});
+        kb::RenderSettings::skybox = sky;
+        auto* cam = kb::GameObject::Create("Camera");
+        cam->setTag("MainCamera");
+        cam->AddComponent<kb::Camera>();
+    } else {
+        kb::BuildTestScene(scene);
+    }
     double lastShot = 0;
     for (auto& s : win.screenshots) lastShot = std::max(lastShot, s.first);
     if (seconds < 0 && !win.screenshots.empty()) seconds = lastShot + 0.05;
+    // Measured on the wall clock: the game's clock is clamped per frame, so on
+    // slow frames it runs behind real time.
+    using Clock = std::chrono::steady_clock;
     long frames = 0;
     double measureFrom = -1;
+    Clock::time_point wallFrom;
     int code = kb::RunWindowed(engine, win, [&](kb::Engine& e) {
         // Frame rate over the run after the first second (shaders and
         // textures are made in the first frames).
-        if (e.clock().unscaledTime >= 1 && measureFrom < 0) measureFrom = e.clock().unscaledTime;
+        if (e.clock().unscaledTime >= 1 && measureFrom < 0) {
+            measureFrom = e.clock().unscaledTime;
+            wallFrom = Clock::now();
+        }
         if (measureFrom >= 0) ++frames;
         if (scale < 1)
             kb::Screen::SetResolution(static_cast<int>(kb::Screen::windowWidth() * scale),
                                       static_cast<int>(kb::Screen::windowHeight() * scale), false);
         return seconds < 0 || e.clock().unscaledTime < seconds;
     });
-    double span = engine.clock().unscaledTime - measureFrom;
+    double span = std::chrono::duration<double>(Clock::now() - wallFrom).count();
     if (measureFrom >= 0 && frames > 1 && span > 0)
         std::printf("frames %ld in %.2f s: %.2f ms per frame, %.1f fps\n", frames, span,
                     span * 1000.0 / static_cast<double>(frames),
