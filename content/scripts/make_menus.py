@@ -113,6 +113,14 @@ def button(name, oid, label, calls, r, color=ORANGE, size=44, sprite="builtin/bu
                active=active)
 
 
+def glow(name, pos, size, amin=(0.5, 0.5), color=YELLOW):
+    """A soft halo that breathes behind a call to action (alpha back and forth)."""
+    return obj(name, [rect(amin, pos=pos, size=size), img(color, "builtin/button", False),
+                      {"type": "UITweenAnimationHandler", "EnableAlpha": True,
+                       "_alpha": {"Start": 0.15, "End": 0.75, "time": 0.9, "delay": 0.2,
+                                  "easeType": "InOutSine"}}])
+
+
 def icon_button(name, oid, glyph, caption, calls, r, color=BLUE):
     """A round button with a glyph and a caption under it (rate, more games)."""
     return obj(name, [r, img(color, "builtin/circle"), button_comp(calls)], [
@@ -264,7 +272,9 @@ def splash_scene():
         bus_logo,
         obj("Logo", [rect(pos=(0, 60), size=(1400, 200)), txt("KERBSIDE", 170, WHITE)]),
         obj("Tagline", [rect(pos=(0, -50), size=(1400, 60)),
-                        txt("CITY BUS DRIVER", 44, ORANGE)]),
+                        txt("CITY BUS DRIVER", 44, ORANGE),
+                        {"type": "UITextTypeWriter", "StartTyping_Delay": 0.4,
+                         "Typing_Delay": 0.06}]),
         obj("LoadingBox", [rect((0.5, 0), pos=(0, 150), size=(900, 60))], [
             obj("Assetloadingtext", [rect((0, 0.5), pos=(0, 0), size=(700, 60), pivot=(0, 0.5)),
                                      txt("LOADING ASSETS", 36, SOFT, ML)], oid="splash_phase"),
@@ -321,6 +331,7 @@ def header(title, back_calls, back_id):
 def main_menu():
     m = "mainmenu"
     side = obj("Buttons", [rect((0, 0.5), pos=(420, -60), size=(600, 700))], [
+        glow("PlayGlow", (0, -80), (596, 186), (0.5, 1)),
         button("Play", "mm_play", "PLAY", [call(m, "OnPress_Next")],
                rect((0.5, 1), pos=(0, -80), size=(560, 150)), ORANGE, 72),
         button("Vehicles", "mm_shop", "GARAGE", [call(m, "On_Press_Shop")],
@@ -478,6 +489,7 @@ def level_selection():
                                    txt("Finish a level to open the next one", 32, SOFT, MC,
                                        False)]),
                    view,
+                   glow("PlayGlow", (-230, 110), (396, 166), (1, 0)),
                    button("Play", "ls_play", "PLAY", [call("levelsel", "OnPress_Play")],
                           rect((1, 0), pos=(-230, 110), size=(360, 130)), ORANGE, 60),
                ], oid="levelsel", active=False)
@@ -579,7 +591,7 @@ def settings_popup():
         button("Low", "set_low", "LOW", [call(s, "OnPress_Low")],
                rect((1, 0.5), pos=(-440, 0), size=(170, 80), pivot=(1, 0.5)), BLUE, 32),
         button("Medium", "set_med", "MEDIUM", [call(s, "OnPress_Medium")],
-               rect((1, 0.5), pos=(-230, 0), size=(200, 80), pivot=(1, 0.5)), BLUE, 32),
+               rect((1, 0.5), pos=(-215, 0), size=(200, 80), pivot=(1, 0.5)), BLUE, 32),
         button("High", "set_high", "HIGH", [call(s, "OnPress_High")],
                rect((1, 0.5), pos=(-20, 0), size=(170, 80), pivot=(1, 0.5)), BLUE, 32),
     ])
@@ -664,7 +676,7 @@ def dummy_loading():
                                   {"type": "LoadingListner"}], [
         obj("Spinner", [rect(pos=(0, 40), size=(160, 160)),
                         img(ORANGE, "builtin/ring", False),
-                        {"type": "RotateAlways", "speed": -6, "zRotation": True}], [
+                        {"type": "RotateAlways", "speed": -6, "yRotation": False, "zRotation": True}], [
             obj("Dot", [rect((0.5, 1), pos=(0, -10), size=(34, 34)),
                         img(WHITE, "builtin/circle", False)])]),
         obj("Label", [rect(pos=(0, -110), size=(600, 60)), txt("LOADING...", 44)]),
