@@ -398,7 +398,8 @@ def mode_card(k):
                                        else "OnPress_ChapterLock_ComingSoon")])], [
             padlock(90, (0, 110)),
             obj("Soon", [rect((0.5, 0), pos=(0, 262), size=(360, 40)),
-                         txt("LOCKED" if k <= 3 else "COMING SOON", 34, SOFT)])], oid=lock_id, active=False),
+                         txt("LOCKED" if k <= 3 else "COMING SOON", 34, SOFT)])],
+            oid=lock_id, active=False),
     ]
     return obj("Mode%d" % k, [rect((0, 0.5), size=(420, 560), pivot=(0, 0.5)),
                               img(CLEAR),
@@ -676,7 +677,8 @@ def dummy_loading():
                                   {"type": "LoadingListner"}], [
         obj("Spinner", [rect(pos=(0, 40), size=(160, 160)),
                         img(ORANGE, "builtin/ring", False),
-                        {"type": "RotateAlways", "speed": -6, "yRotation": False, "zRotation": True}], [
+                        {"type": "RotateAlways", "speed": -6, "yRotation": False,
+                         "zRotation": True}], [
             obj("Dot", [rect((0.5, 1), pos=(0, -10), size=(34, 34)),
                         img(WHITE, "builtin/circle", False)])]),
         obj("Label", [rect(pos=(0, -110), size=(600, 60)), txt("LOADING...", 44)]),
