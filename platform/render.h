@@ -10,9 +10,11 @@
 // - Properties are found by name ("_Color", "_EmissionColor", "_Exposure",
 //   "_MainTex"). Reading a property that was never set answers a fixed default
 //   (white, 0, no texture, offset 0, scale 1) and never fails.
-// - Every material lives until Materials::Clear(): shared ones are cached by
-//   name, per-renderer copies are freed at the end of the frame once no live
-//   renderer lists them. A Ref<Material> never dangles.
+// - Shared materials are cached by name until Materials::Clear(). A
+//   per-renderer copy is freed once no live renderer lists it, by
+//   Materials::CollectUnused (the renderer runs it every frame; making a new
+//   copy runs it first when a renderer has gone). A Ref<Material> never
+//   dangles: it reads as empty once its material is freed.
 // - Quality level, screen size and render settings are process-wide values
 //   that a front end reads every frame; setting them never needs a window.
 //
@@ -127,7 +129,9 @@ class Materials {
     static json ToJson(const Material& m);
     // Frees per-renderer copies no live renderer lists any more.
     static void CollectUnused();
-    // Frees every material (Refs to them read as empty). For tests and shutdown.
+    // Frees every material (Refs to them read as empty). For tests and
+    // shutdown, with no engine running: an engine's asset cache may still
+    // point at the materials it loaded.
     static void Clear();
     static int liveCount();
 

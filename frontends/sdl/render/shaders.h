@@ -22,9 +22,6 @@ extern const char* kWeatherFS;
 // Coloured ribbons (line strips) and other unlit vertex-coloured geometry.
 extern const char* kColorVS;
 extern const char* kColorFS;
-// Textured full-screen copy (upscaling the 3D view).
-extern const char* kBlitVS;
-extern const char* kBlitFS;
 // Interface quads: colour times texture, or signed-distance text.
 extern const char* kUiVS;
 extern const char* kUiFS;
