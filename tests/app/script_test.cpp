@@ -102,8 +102,9 @@ TEST(ScriptTest, TouchesBeginStayAndEndAcrossFrames) {
         counts.push_back(kb::Input::touches().size());
         const auto& t = kb::Input::touches();
         first.push_back(t.size() < 2 ? kb::Touch::Phase::Canceled : t[1].phase);
-        if (t.size() >= 2)
+        if (t.size() >= 2) {
             EXPECT_GE(t[1].fingerId, 1000);  // script fingers stay apart from real ones
+        }
     });
     for (int i = 0; i < 5; ++i) engine.Frame(0.1f);
     // The clock has advanced when input is polled: frames poll at 0.1, 0.2, ...
