@@ -798,10 +798,18 @@ def bus_section(prefix, body, length, width, height, z0, floor, windows_rows, ma
     parts.append(part(prefix + "Body", "rounded_box", body, (0, y, z0), (width, height, length),
                       roundness=0.12))
     for r, (wy, wh) in enumerate(windows_rows):
+        glass_len = length - 2.4
+        panes = max(2, int(round(glass_len / 1.7)))
         for side in (-1, 1):
-            parts.append(part("%sWindows%d%s" % (prefix, r, "L" if side < 0 else "R"), "box",
-                              mats["glass"], (side * (width / 2 + 0.01), floor + wy, z0 - 0.4),
-                              (0.04, wh, length - 2.4)))
+            lr = "L" if side < 0 else "R"
+            x = side * (width / 2 + 0.01)
+            parts.append(part("%sWindows%d%s" % (prefix, r, lr), "box", mats["glass"],
+                              (x, floor + wy, z0 - 0.4), (0.04, wh, glass_len)))
+            # Pillars between the panes, in the body colour.
+            for i in range(1, panes):
+                z = z0 - 0.4 - glass_len / 2 + glass_len * i / panes
+                parts.append(part("%sPillar%d%s%d" % (prefix, r, lr, i), "box", body,
+                                  (x + side * 0.01, floor + wy, z), (0.04, wh + 0.02, 0.14)))
     if stripe:
         for side in (-1, 1):
             parts.append(part("%sStripe%s" % (prefix, "L" if side < 0 else "R"), "box",
@@ -897,7 +905,7 @@ def bus_models():
 
 
 MATERIALS = {
-    "bus_red": ([0.82, 0.12, 0.1, 1], 0.6), "bus_green": ([0.1, 0.45, 0.24, 1], 0.5),
+    "bus_red": ([0.82, 0.12, 0.1, 1], 0.6), "bus_green": ([0.13, 0.56, 0.3, 1], 0.5),
     "bus_blue": ([0.12, 0.28, 0.7, 1], 0.7), "bus_white": ([0.93, 0.93, 0.9, 1], 0.5),
     "bus_lime": ([0.62, 0.78, 0.14, 1], 0.55), "bus_school": ([1.0, 0.74, 0.05, 1], 0.55),
     "bus_cream": ([0.96, 0.9, 0.72, 1], 0.4), "bus_silver": ([0.75, 0.77, 0.8, 1], 0.8),
