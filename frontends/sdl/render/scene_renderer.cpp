@@ -164,6 +164,11 @@ bool SceneRenderer::Init(std::string& err) {
     if (!weather_) return false;
     color_ = gl::BuildProgram(shaders::kColorVS, shaders::kColorFS, err);
     if (!color_) return false;
+    blit_ = gl::BuildProgram(shaders::kBlitVS, shaders::kBlitFS, err);
+    if (!blit_) return false;
+    glUseProgram(blit_);
+    glUniform1i(glGetUniformLocation(blit_, "uTex"), 0);
+    glUseProgram(0);
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     for (int k = 0; k < kSurfaceVariants; ++k) {
@@ -268,7 +273,7 @@ void SceneRenderer::Shutdown() {
             glDeleteProgram(p);
             p = 0;
         }
-    for (GLuint* p : {&depth_, &sky_, &weather_, &color_})
+    for (GLuint* p : {&depth_, &sky_, &weather_, &color_, &blit_})
         if (*p) {
             glDeleteProgram(*p);
             *p = 0;
@@ -860,12 +865,15 @@ void SceneRenderer::RenderWorld(int windowW, int windowH) {
     // than the whole rest of the frame, so it is left off there.
     if (software_) samples = 0;
     if (samples < 2) samples = 0;
-    bool offscreen = samples > 0 || rw != windowW || rh != windowH;
-    if (offscreen && !msaa_.Ensure(rw, rh, samples, false)) {
+    bool scaled = rw != windowW || rh != windowH;
+    bool offscreen = samples > 0 || scaled;
+    // Without multisampling the picture is drawn straight into a texture, which
+    // is then stretched over the window.
+    if (offscreen && !msaa_.Ensure(rw, rh, samples, samples == 0)) {
         // The driver refused the multisampled target: draw without it.
         samples = 0;
-        offscreen = rw != windowW || rh != windowH;
-        if (offscreen && !msaa_.Ensure(rw, rh, 0, false)) {
+        offscreen = scaled;
+        if (offscreen && !msaa_.Ensure(rw, rh, 0, true)) {
             offscreen = false;
             rw = windowW;
             rh = windowH;
@@ -936,21 +944,38 @@ void SceneRenderer::RenderWorld(int windowW, int windowH) {
     for (const ViewSetup& v : views) RenderView(v);
 
     if (offscreen) {
-        GLuint src = msaa_.fbo;
-        if (samples > 0 && (rw != windowW || rh != windowH)) {
-            // A multisampled picture resolves at its own size before it is scaled.
-            if (resolve_.Ensure(rw, rh, 0, false)) {
+        GLuint texture = msaa_.colorIsTexture ? msaa_.color : 0;
+        if (samples > 0) {
+            // A multisampled picture resolves at its own size: into the window
+            // when that is its size, else into a texture to stretch.
+            if (!scaled) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            } else if (resolve_.Ensure(rw, rh, 0, true)) {
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.fbo);
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
                 glBlitFramebuffer(0, 0, rw, rh, 0, 0, rw, rh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-                src = resolve_.fbo;
+                texture = resolve_.color;
             }
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        bool same = rw == windowW && rh == windowH;
-        glBlitFramebuffer(0, 0, rw, rh, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT,
-                          same ? GL_NEAREST : GL_LINEAR);
+        if (texture) {
+            // Stretching with a textured triangle: a scaled framebuffer blit is
+            // far slower on software rasterisers.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, windowW, windowH);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(blit_);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glEnable(GL_DEPTH_TEST);
+            ++stats_.drawCalls;
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, windowW, windowH);

@@ -119,7 +119,7 @@ class SceneRenderer {
     GLuint surfaces_[kSurfaceVariants] = {};
     std::unique_ptr<SurfaceLocs> surfLocs_[kSurfaceVariants];
     const SurfaceLocs* surf_ = nullptr;  // the variant of the current pass
-    GLuint depth_ = 0, sky_ = 0, weather_ = 0, color_ = 0;
+    GLuint depth_ = 0, sky_ = 0, weather_ = 0, color_ = 0, blit_ = 0;
     std::unique_ptr<SurfaceLocs> loc_;  // the other programs' locations
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -22,6 +22,9 @@ extern const char* kWeatherFS;
 // Coloured ribbons (line strips) and other unlit vertex-coloured geometry.
 extern const char* kColorVS;
 extern const char* kColorFS;
+// A texture stretched over the window (the 3D view at a lower render size).
+extern const char* kBlitVS;
+extern const char* kBlitFS;
 // Interface quads: colour times texture, or signed-distance text.
 extern const char* kUiVS;
 extern const char* kUiFS;
