@@ -249,6 +249,10 @@ class SceneRenderSettings : public Component {
     void Apply();
 };
 
+// One baked light map. The renderer multiplies a renderer's lit colour by
+// `tint` and, when `lightmapColor` names a texture, by that texture read at the
+// renderer's lightmapScaleOffset; the texture is double range (mid grey 0.5 is
+// neutral, brighter adds light).
 struct LightmapData {
     KB_RECORD(LightmapData)
     std::string lightmapColor;  // texture name; empty: the tint alone
