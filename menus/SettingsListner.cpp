@@ -15,6 +15,8 @@ KB_REFLECT(SettingsListner) {
     t.field("soundSlider", &SettingsListner::soundSlider)
         .field("musicSlider", &SettingsListner::musicSlider)
         .field("versionTxt", &SettingsListner::versionTxt)
+        .field("soundToggle", &SettingsListner::soundToggle)
+        .field("musicToggle", &SettingsListner::musicToggle)
         .op("OnPress_Music", &SettingsListner::OnPress_Music)
         .op("OnPress_Sound", &SettingsListner::OnPress_Sound)
         .op("OnSoundSliderValueChange", &SettingsListner::OnSoundSliderValueChange)
@@ -37,6 +39,10 @@ void SettingsListner::Start() {
             sl->SetValueWithoutNotify(s->musicSource->volume);
     }
     if (Text* v = versionTxt.get()) v->text = "V" + Device::version();
+    if (DB* db = Toolbox::DB()) {
+        if (Toggle* t = soundToggle.get()) t->SetIsOnWithoutNotify(db->Prefs().gameSound);
+        if (Toggle* t = musicToggle.get()) t->SetIsOnWithoutNotify(db->Prefs().gameAudio);
+    }
 }
 
 void SettingsListner::OnPress_Music(bool _val) {

@@ -14,6 +14,10 @@ class SettingsListner : public Component {
     Ref<Slider> soundSlider;
     Ref<Slider> musicSlider;
     Ref<Text> versionTxt;
+    // The sound and music switches, shown in the saved state when the pop-up
+    // starts (otherwise a switch turned off before a restart would show on).
+    Ref<Toggle> soundToggle;
+    Ref<Toggle> musicToggle;
 
     void Start() override;
     void OnPress_Music(bool _val);

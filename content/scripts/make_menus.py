@@ -607,7 +607,8 @@ def settings_popup():
         obj("Version", [rect((1, 0), pos=(-110, 40), size=(200, 40)),
                         txt("V", 26, GREY, MR, False)], oid="set_version"),
     ], comps=[{"type": "SettingsListner", "soundSlider": {"ref": "set_sound"},
-               "musicSlider": {"ref": "set_music"}, "versionTxt": {"ref": "set_version"}}])
+               "musicSlider": {"ref": "set_music"}, "versionTxt": {"ref": "set_version"},
+               "soundToggle": {"ref": "set_soundon"}, "musicToggle": {"ref": "set_musicon"}}])
 
 
 def quit_popup():

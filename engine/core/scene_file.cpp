@@ -408,7 +408,10 @@ json DumpObject(const GameObject* obj) {
         if (!ti) continue;
         json f = WriteFields(*ti, ti->fromObject(c.get()), &ctx);
         f["enabled"] = c->enabled();
-        comps[ti->name] = std::move(f);
+        // A second component of a type is shown as "Type#1", a third "Type#2".
+        std::string key = ti->name;
+        for (int n = 1; comps.contains(key); ++n) key = ti->name + "#" + std::to_string(n);
+        comps[key] = std::move(f);
     }
     n["components"] = std::move(comps);
     json kids = json::array();

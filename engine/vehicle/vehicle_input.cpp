@@ -6,13 +6,14 @@
 
 namespace kb {
 
-bool VehicleSettings::mobileControllerEnabled = false;
+// On: the game's own on-screen controls (and the garage's drag area) are in use.
+bool VehicleSettings::mobileControllerEnabled = true;
 MobileControlScheme VehicleSettings::mobileController = MobileControlScheme::TouchScreen;
 float VehicleSettings::gyroSensitivity = 2;
 SpeedUnits VehicleSettings::units = SpeedUnits::KMH;
 
 void VehicleSettings::Reset() {
-    mobileControllerEnabled = false;
+    mobileControllerEnabled = true;
     mobileController = MobileControlScheme::TouchScreen;
     gyroSensitivity = 2;
     units = SpeedUnits::KMH;

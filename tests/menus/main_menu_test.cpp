@@ -88,6 +88,30 @@ TEST_F(FlowTest, SettingsVolumesAndQualityApplyAtOnceAndAreSaved) {
     EXPECT_FALSE(pop->activeSelf());
 }
 
+TEST_F(FlowTest, SettingsSwitchesShowTheSavedStateWithoutChangingIt) {
+    MakeRegistry();
+    kb::Toolbox::DB()->Prefs().gameAudio = false;
+    kb::Toolbox::DB()->Prefs().gameSound = true;
+    kb::GameObject* pop = kb::GameObject::Create("Settings");
+    pop->SetActive(false);
+    auto* s = pop->AddComponent<kb::SettingsListner>();
+    int calls = 0;
+    for (auto* which : {&s->soundToggle, &s->musicToggle}) {
+        kb::GameObject* g = kb::GameObject::Create("Switch");
+        g->AddComponent<kb::RectTransform>();
+        auto* t = g->AddComponent<kb::Toggle>();
+        t->isOn = which == &s->soundToggle ? false : true;  // the opposite of the saved state
+        t->onValueChanged.AddListener([&calls] { ++calls; });
+        *which = t;
+    }
+    pop->SetActive(true);
+    engine_->Frame(0.05f);
+    EXPECT_TRUE(s->soundToggle->isOn);
+    EXPECT_FALSE(s->musicToggle->isOn);
+    EXPECT_EQ(calls, 0);  // showing the pop-up switches nothing
+    EXPECT_FALSE(kb::Toolbox::DB()->Prefs().gameAudio);
+}
+
 TEST_F(FlowTest, QuitYesAsksTheGameToQuit) {
     MakeRegistry();
     kb::GameObject* pop = kb::GameObject::Create("Quit");

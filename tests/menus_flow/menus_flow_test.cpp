@@ -289,7 +289,8 @@ TEST_F(MenusFlowTest, SettingsSlidersChangeTheChannelVolumesAndPersistAcrossARes
     EXPECT_LT(music, 0.4f);  // moved from the default 0.4 down towards the left end
     EXPECT_LT(sound, 0.9f);  // moved from the default 1
     // The music channel is the registry's last audio source in the dump.
-    EXPECT_FLOAT_EQ(r.Dump("Registry")["components"]["AudioSource"]["volume"].get<float>(), music);
+    EXPECT_FLOAT_EQ(r.Dump("Registry")["components"]["AudioSource#1"]["volume"].get<float>(),
+                    music);
     EXPECT_FLOAT_EQ(r.Prefs()["musicVolume"].get<float>(), music);
     EXPECT_FLOAT_EQ(r.Prefs()["soundVolume"].get<float>(), sound);
 
@@ -304,7 +305,7 @@ TEST_F(MenusFlowTest, SettingsSlidersChangeTheChannelVolumesAndPersistAcrossARes
     ASSERT_EQ(next.status, 0) << next.out;
     EXPECT_FLOAT_EQ(next.Dump("MusicSlider")["components"]["Slider"]["value"].get<float>(), music);
     EXPECT_FLOAT_EQ(next.Dump("SoundSlider")["components"]["Slider"]["value"].get<float>(), sound);
-    EXPECT_FLOAT_EQ(next.Dump("Registry")["components"]["AudioSource"]["volume"].get<float>(),
+    EXPECT_FLOAT_EQ(next.Dump("Registry")["components"]["AudioSource#1"]["volume"].get<float>(),
                     music);
 }
 
@@ -339,7 +340,7 @@ TEST_F(MenusFlowTest, TheMusicSwitchSilencesTheMusicAndStaysOffAfterARestart) {
     RunResult r = Kerbside(s, seed);
     ASSERT_EQ(r.status, 0) << r.out;
     auto musicVolume = [](const json& registry) {
-        return registry["components"]["AudioSource"]["volume"].get<float>();
+        return registry["components"]["AudioSource#1"]["volume"].get<float>();
     };
     EXPECT_GT(musicVolume(r.Dump("Registry", 0)), 0.f);
     EXPECT_EQ(musicVolume(r.Dump("Registry", 1)), 0.f);
