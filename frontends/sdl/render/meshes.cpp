@@ -216,7 +216,7 @@ bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshDa
     else if (name == "capsule")
         Capsule(out, 1, 20, 12);
     else if (name == "cylinder")
-        Cylinder(out, 20);
+        Cylinder(out, 32);
     else if (name == "rounded_box")
         RoundedBox(out, roundness, scale);
     else
