@@ -23,16 +23,16 @@ bool ToLong(const std::string& s, long long& out) {
     out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
-bool ParseSet(const std::string& spec, SettingOverride& o, std::string& err) {
-    auto eq = spec.find('=');
-    auto colon = eq == std::string::npos ? std::string::npos : spec.find(':', eq);
+bool ParseSet(const std::string& arg, SettingOverride& o, std::string& err) {
+    auto eq = arg.find('=');
+    auto colon = eq == std::string::npos ? std::string::npos : arg.find(':', eq);
     if (eq == std::string::npos || eq == 0 || colon == std::string::npos) {
         err = "--set wants KEY=int:N, KEY=float:X, KEY=string:TEXT or KEY=string:@FILE, not \"" +
-              spec + "\"";
+              arg + "\"";
         return false;
     }
-    o.key = spec.substr(0, eq);
-    std::string type = spec.substr(eq + 1, colon - eq - 1), value = spec.substr(colon + 1);
+    o.key = arg.substr(0, eq);
+    std::string type = arg.substr(eq + 1, colon - eq - 1), value = arg.substr(colon + 1);
     if (type == "int") {
         long long v;
         if (!ToLong(value, v) || v < INT32_MIN || v > INT32_MAX) {

@@ -85,8 +85,8 @@ class AudioClip : public Asset {
     std::shared_ptr<const std::vector<float>> data_;
 };
 
-// Synthesises `spec` at `frequency` (mono). Exposed for tools and tests.
-std::vector<float> SynthesiseTone(const ToneSpec& spec, int frequency, uint32_t seed);
+// Synthesises `tone` at `frequency` (mono). Exposed for tools and tests.
+std::vector<float> SynthesiseTone(const ToneSpec& tone, int frequency, uint32_t seed);
 
 // The clips of content/sounds/clips.json, by name. The manifest is read on
 // first use from the running engine's content folder; clips live for the

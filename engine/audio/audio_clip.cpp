@@ -76,19 +76,19 @@ const std::set<std::string>& Waves() {
 
 }  // namespace
 
-std::vector<float> SynthesiseTone(const ToneSpec& spec, int frequency, uint32_t seed) {
+std::vector<float> SynthesiseTone(const ToneSpec& tone, int frequency, uint32_t seed) {
     std::vector<float> out;
     if (frequency <= 0) return out;
     uint32_t rng = seed ? seed : 0x9e3779b9u;
-    int repeat = std::max(spec.repeat, 1);
+    int repeat = std::max(tone.repeat, 1);
     const double rate = frequency;
     for (int r = 0; r < repeat; ++r) {
-        if (r > 0) out.resize(out.size() + static_cast<size_t>(std::lround(spec.gap * rate)), 0.f);
-        for (const ToneNote& n : spec.notes) {
+        if (r > 0) out.resize(out.size() + static_cast<size_t>(std::lround(tone.gap * rate)), 0.f);
+        for (const ToneNote& n : tone.notes) {
             const long count = std::lround(n.seconds * rate);
             const double to = n.toHz > 0 ? n.toHz : n.hz;
-            const double attack = std::max(0.0, static_cast<double>(spec.attack)) * rate;
-            const double release = std::max(0.0, static_cast<double>(spec.release)) * rate;
+            const double attack = std::max(0.0, static_cast<double>(tone.attack)) * rate;
+            const double release = std::max(0.0, static_cast<double>(tone.release)) * rate;
             double phase = 0;
             for (long i = 0; i < count; ++i) {
                 double t = count > 1 ? static_cast<double>(i) / static_cast<double>(count - 1) : 0;
@@ -97,7 +97,7 @@ std::vector<float> SynthesiseTone(const ToneSpec& spec, int frequency, uint32_t 
                 if (attack > 0 && i < attack) env = i / attack;
                 double left = static_cast<double>(count - 1 - i);
                 if (release > 0 && left < release) env = std::min(env, left / release);
-                out.push_back(static_cast<float>(spec.gain * env * Wave(spec.wave, phase, rng)));
+                out.push_back(static_cast<float>(tone.gain * env * Wave(tone.wave, phase, rng)));
                 phase += hz / rate;
                 phase -= std::floor(phase);
             }

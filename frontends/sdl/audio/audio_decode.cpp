@@ -32,22 +32,22 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
         err = SDL_GetError();
         return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buf, &len)) {
         err = std::string("WAV: ") + SDL_GetError();
         return false;
     }
-    const size_t bytesPerSample = std::max<size_t>(1, SDL_AUDIO_BITSIZE(spec.format) / 8);
+    const size_t bytesPerSample = std::max<size_t>(1, SDL_AUDIO_BITSIZE(wav.format) / 8);
     if (len / bytesPerSample > kMaxSamples) {
         SDL_FreeWAV(buf);
         err = "WAV: too long to keep in memory";
         return false;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, wav.channels,
+                          wav.freq) < 0) {
         err = std::string("WAV: ") + SDL_GetError();
         SDL_FreeWAV(buf);
         return false;
@@ -67,8 +67,8 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
         err = "WAV: too long to keep in memory";
         return false;
     }
-    out.rate = spec.freq;
-    out.channels = spec.channels;
+    out.rate = wav.freq;
+    out.channels = wav.channels;
     out.samples.resize(n);
     std::memcpy(out.samples.data(), work.data(), n * sizeof(float));
     out.samples.resize(n - n % static_cast<size_t>(out.channels));
