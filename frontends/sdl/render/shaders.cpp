@@ -80,10 +80,10 @@ void main() {
         float ndl = max(dot(n, uSunDir), 0.0);
         float sh = (uShadowOn > 0.5 && ndl > 0.0) ? SunShadow() : 1.0;
         float shininess = mix(8.0, 96.0, uGloss);
-        vec3 spec = vec3(0.0);
+        vec3 specular = vec3(0.0);
         if (uGloss > 0.0) {
             vec3 h = normalize(uSunDir + v);
-            spec = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
+            specular = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
         }
         vec3 light = uAmbient * (0.7 + 0.3 * n.y) + uSunColor * (ndl * sh);
 #if KB_LIGHTS > 0
@@ -102,13 +102,13 @@ void main() {
             light += uLightColor[i].rgb * (nl * att);
             if (uGloss > 0.0) {
                 vec3 hl = normalize(l + v);
-                spec += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
+                specular += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
             }
         }
 #endif
         vec3 lm = uLightmapTint.rgb;
         if (uUseLightmapTex > 0.5) lm *= texture(uLightmap, vLMUV).rgb * 2.0;
-        col = base.rgb * light * lm + spec + emission;
+        col = base.rgb * light * lm + specular + emission;
     }
     if (uFog.w > 0.0) {
         float d = length(uCamPos - vWorld) * uFog.w;
