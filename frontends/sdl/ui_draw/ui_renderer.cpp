@@ -459,14 +459,14 @@ void UiRenderer::Draw(int windowW, int windowH, SceneRenderer& scene) {
 void UiRenderer::DrawOverlay(int windowW, int windowH, const std::vector<std::string>& lines) {
     if (!program_ || lines.empty() || !fonts_.ok()) return;
     const Font& font = fonts_.For("");
-    const float px = 15;
+    const float px = 13;
     float w = 0;
     for (const std::string& l : lines) w = std::max(w, font.Measure(l, 0).x * px);
     float lineH = font.lineHeight() * px;
     float boxW = w + 20, boxH = lineH * static_cast<float>(lines.size()) + 12;
-    // Top centre, clear of the corners where interfaces keep their panels.
-    float x = std::round((static_cast<float>(windowW) - boxW) * 0.5f);
-    float y = static_cast<float>(windowH) - 10 - boxH;
+    // The top-left corner, over the interface: it is a developer's readout.
+    float x = 6;
+    float y = static_cast<float>(windowH) - 6 - boxH;
     Begin(windowW, windowH);
     const GpuTexture& box = textures_->Get("builtin/rounded", "sprites");
     Use(box.id, false);

@@ -38,7 +38,7 @@ class UiRenderer {
 
     // The canvases and minimap views, over whatever is in the framebuffer.
     void Draw(int windowW, int windowH, SceneRenderer& scene);
-    // A small dark box at the top-left with one line of text per entry.
+    // A small dark box in the top-left corner with one line of text per entry.
     void DrawOverlay(int windowW, int windowH, const std::vector<std::string>& lines);
 
     const FontSet& fonts() const { return fonts_; }
