@@ -2,7 +2,7 @@
 //
 //   kb_render_demo [--night] [--rain] [--snow] [--quality 0|1|2] [--scale F]
 //                  [--size WxH] [--fps] [--seconds S] [--screenshot T FILE]...
-//                  [--aniso 0|1|2] [--no-hud]
+//                  [--aniso 0|1|2] [--no-hud] [--no-minimap] [--empty] [--no-aa]
 //
 // --scale renders the 3D view at that fraction of the window (the frame-rate
 // watcher's lower resolution). Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
             win.showFps = true;
         else if (a == "--quality")
             quality = std::atoi(next());
+        else if (a == "--no-minimap")
+            scene.minimap = false;
         else if (a == "--empty")
             empty = true;
         else if (a == "--no-aa")
