@@ -250,3 +250,38 @@ TEST_F(SceneRenderTest, ScreenshotFileHoldsTheFrame) {
 
 }  // namespace
 }  // namespace kbtest
+
+namespace kbtest {
+namespace {
+
+// Low-end phones get the texture limit at its highest (eighth-size textures):
+// surfaces must keep their colour, including those drawn with the tiny
+// stand-in texture of untextured materials.
+TEST_F(SceneRenderTest, HighestTextureLimitKeepsSurfacesTheirColour) {
+    kb::Material* plain = kb::Materials::Create("Plain");
+    plain->setMainColor({0.2f, 0.6f, 0.9f, 1});
+    plain->SetFloat("_Glossiness", 0);
+    kb::Material* checker = kb::Materials::Create("Checker");
+    checker->setMainTexture("builtin/checker");
+    checker->SetFloat("_Glossiness", 0);
+    Box("plane", {-3, 0, 0}, {5, 1, 5}, plain);
+    Box("plane", {3, 0, 0}, {5, 1, 5}, checker);
+    Sun({90, 0, 0});
+    auto* cam = TopCamera({0, 10, 0});
+    auto [px, py] = PixelOf(cam, {-3, 0, 0});
+    auto [cx, cy] = PixelOf(cam, {3, 0, 0});
+    Frame full = Render();
+    kb::QualitySettings::masterTextureLimit = 3;
+    Frame eighth = Render();
+    Rgb a = full.Mean(px - 3, py - 3, 6, 6), b = eighth.Mean(px - 3, py - 3, 6, 6);
+    EXPECT_NEAR(b.r, a.r, 3);
+    EXPECT_NEAR(b.g, a.g, 3);
+    EXPECT_NEAR(b.b, a.b, 3);
+    EXPECT_GT(b.b, 100);
+    Rgb c0 = full.Mean(cx - 20, cy - 20, 40, 40), c1 = eighth.Mean(cx - 20, cy - 20, 40, 40);
+    EXPECT_GT(c1.luma(), 80);
+    EXPECT_NEAR(c1.luma(), c0.luma(), 25);
+}
+
+}  // namespace
+}  // namespace kbtest

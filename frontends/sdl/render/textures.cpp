@@ -234,15 +234,18 @@ bool TextureCache::Paint(const std::string& name, std::vector<unsigned char>& ou
 
 TextureCache::~TextureCache() = default;
 
-void TextureCache::Configure(GLuint id, bool mipmaps) {
+void TextureCache::Configure(GLuint id, bool mipmaps, int levels) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(
         GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
         !mipmaps ? GL_LINEAR : (software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR));
     if (mipmaps) {
+        // The texture limit skips the largest levels, but never past the
+        // smallest one: a base level beyond it would leave the texture
+        // incomplete, which samples as black.
         int limit = std::clamp(QualitySettings::masterTextureLimit, 0, 3);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, limit);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, std::min(limit, levels - 1));
         if (!software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
             float aniso =
                 QualitySettings::anisotropicFiltering == AnisotropicFiltering::Disable
@@ -264,11 +267,13 @@ GLuint TextureCache::Upload(const unsigned char* rgba, int w, int h, bool mipmap
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    int levels = 1;
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        mipmapped_.push_back(id);
+        for (int size = std::max(w, h); size > 1; size /= 2) ++levels;
+        mipmapped_.push_back({id, levels});
     }
-    Configure(id, mipmaps);
+    Configure(id, mipmaps, levels);
     return id;
 }
 
@@ -337,7 +342,7 @@ void TextureCache::ApplyQuality() {
     if (limit == appliedLimit_ && aniso == appliedAniso_) return;
     appliedLimit_ = limit;
     appliedAniso_ = aniso;
-    for (GLuint id : mipmapped_) Configure(id, true);
+    for (auto [id, levels] : mipmapped_) Configure(id, true, levels);
 }
 
 void TextureCache::Release() {

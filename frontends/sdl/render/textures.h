@@ -44,9 +44,10 @@ class TextureCache {
                       int& border);
 
   private:
-    void Configure(GLuint id, bool mipmaps);
+    // `levels`: how many mipmap levels the texture has (1 without mipmaps).
+    void Configure(GLuint id, bool mipmaps, int levels);
     std::map<std::string, GpuTexture> cache_;
-    std::vector<GLuint> mipmapped_;
+    std::vector<std::pair<GLuint, int>> mipmapped_;  // texture, mipmap levels
     int appliedLimit_ = -1, appliedAniso_ = -1;
     bool software_ = false;
 };
