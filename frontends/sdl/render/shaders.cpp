@@ -204,7 +204,10 @@ void main() {
     vFade = clamp(min(rel.y, 1.0 - rel.y) * 8.0, 0.0, 1.0);
     if (tail == 1) p -= normalize(uVelocity) * uStreak;
     gl_Position = uViewProj * vec4(p, 1.0);
-    gl_PointSize = max(1.5, uSize * uPixelScale / max(gl_Position.w, 0.1));
+    // Flakes right in front of the lens would fill the view: capped, and faded
+    // out over the last metres.
+    gl_PointSize = clamp(uSize * uPixelScale / max(gl_Position.w, 0.1), 1.5, 20.0);
+    vFade *= clamp((gl_Position.w - 0.6) / 1.5, 0.0, 1.0);
 }
 )";
 
