@@ -1,6 +1,7 @@
 // kerbside: the game. With a display it opens the window; with --headless (or
 // with no display at all) it runs the same game on a fixed frame step with
 // scripted input, for tests, demos and soak runs.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "frontends/headless/headless_loop.h"
 #include "frontends/headless/script.h"
 #include "platform/log.h"
+#include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -188,6 +190,10 @@ int main(int argc, char** argv) {
         else {
             kb::InstallSdlDevice("com.kerbside.game", "0.1.0");
             kb::WindowOptions w;
+            // The window comes back at the size and mode the player left it in.
+            w.width = std::clamp(kb::Settings::GetInt("WindowWidth", w.width), 320, 7680);
+            w.height = std::clamp(kb::Settings::GetInt("WindowHeight", w.height), 240, 4320);
+            w.fullscreen = kb::Settings::GetInt("FullScreen", 0) != 0;
             w.showFps = opts.showFps;
             w.screenshots = opts.screenshots;
             double endAt = opts.seconds;
@@ -207,6 +213,13 @@ int main(int argc, char** argv) {
                 return !scriptQuit;
             });
             engine.RemoveInputHook(hook);
+            if (status == 0) {
+                kb::Settings::SetInt("FullScreen", kb::Screen::fullScreen() ? 1 : 0);
+                if (!kb::Screen::fullScreen()) {
+                    kb::Settings::SetInt("WindowWidth", kb::Screen::windowWidth());
+                    kb::Settings::SetInt("WindowHeight", kb::Screen::windowHeight());
+                }
+            }
             if (status == 0 && haveScript && script.failures() > 0) status = 3;
             kb::UninstallSdlDevice();
 #ifdef KB_LSAN
