@@ -10,6 +10,7 @@
 #include "menus/MessageListner.h"
 #include "menus/ModeSelectionListner.h"
 #include "menus/UIManager.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -315,6 +316,17 @@ TEST_F(VehicleScreenTest, BrowsingWrapsAndRemembersTheVehicleShown) {
     engine_->Frame(0.05f);
     EXPECT_EQ(screen->curVehicleIndex, 0);
     EXPECT_EQ(screen->vehicleSpawnPosition->transform()->childCount(), 1);  // the old model went
+}
+
+TEST_F(VehicleScreenTest, AFailedLoadWritesItsLineAndKeepsWhatWasShown) {
+    std::filesystem::remove(root_ / "content" / "t_models" / "4.json");
+    Open();
+    kb::MemoryLogSink log;
+    screen->ShowBus(4);
+    engine_->Frame(0.05f);
+    EXPECT_EQ(log.Count("AdressableAssets Failed to Load"), 1);
+    EXPECT_EQ(ShownModel().substr(0, 4), "Bus0");  // the model shown before stays
+    EXPECT_EQ(screen->vehicleCost->text, "2000");  // the data of vehicle 4 did arrive
 }
 
 TEST_F(VehicleScreenTest, BuyingWithExactlyThePriceLeavesNothingAndShowsPlay) {
