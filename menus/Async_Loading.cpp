@@ -31,12 +31,6 @@ Routine Async_Loading::LoadScene() {
     if (DB* db = Toolbox::DB()) scenename = db->Prefs().lastSelectedscenename;
     co_await NextFrame{};
     std::shared_ptr<AsyncOperation> op = SceneManager::LoadSceneAsync(scenename);
-    if (!op) {
-        // An empty or unknown name (the free mode stores none): say so on
-        // screen rather than sit at 0% for ever.
-        if (Text* t = loadingText.get()) t->text = "Scene \"" + scenename + "\" is not available";
-        co_return;
-    }
     op->allowSceneActivation = false;
     while (!op->isDone) {
         if (Image* s = loadingSlider.get())
@@ -46,6 +40,8 @@ Routine Async_Loading::LoadScene() {
         if (op->progress >= 0.9f) op->allowSceneActivation = true;
         co_await NextFrame{};
     }
+    // An empty or unknown name (the free mode stores none) fails at once: say
+    // so on screen rather than sit at 0 % for ever.
     if (op->failed)
         if (Text* t = loadingText.get())
             t->text = "Scene \"" + scenename + "\" could not be loaded";
