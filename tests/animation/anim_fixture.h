@@ -4,39 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "platform/animation.h"
 #include "platform/reflect.h"
+#include "tests/core/content_fixture.h"
 
 namespace kbtest {
-
-class TempDir {
-  public:
-    TempDir() {
-        std::random_device rd;
-        dir_ = std::filesystem::temp_directory_path() / ("kb-anim-" + std::to_string(rd()));
-        std::filesystem::create_directories(dir_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void Write(const std::string& rel, const std::string& text) const {
-        auto p = dir_ / rel;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    std::string dir() const { return dir_.string(); }
-
-  private:
-    std::filesystem::path dir_;
-};
 
 // Records event calls; `intensity` is a float field clips may animate.
 class EventProbe : public kb::Component {
@@ -58,7 +34,7 @@ class AnimTest : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(0.1f);
     }
-    TempDir content;
+    TempContent content;
     kb::Engine engine;
 };
 
