@@ -37,9 +37,7 @@ void ChapterSelection::OnEnable() {
         GameObject* pop = ui ? ui->MessagePopup.get() : nullptr;
         std::string text = "You have unlocked No " + std::to_string(k + 1) + " Chapter.";
         if (pop) {
-            pop->SetActive(true);
-            if (auto* m = pop->GetComponent<MessageListner>())
-                m->UpdateTxt(text, "Congratulations");
+            ShowPopupMessage(pop, text, "Congratulations");
         } else {
             gm->ShowMessage(text, "Congratulations");
         }
@@ -50,16 +48,10 @@ void ChapterSelection::OnPress_chapterButton(GameObject* _buttonObj) {
     UIManager* ui = Toolbox::UIManager();
     if (ui) ui->directShowingShop = false;
     DesignEventOnly("ChapSelection_Press_Play");
-    GameObject* c = content.get();
-    if (!c || !_buttonObj) return;
-    const auto& children = c->transform()->children();
-    for (size_t k = 0; k < children.size(); ++k)
-        if (children[k]->gameObject() == _buttonObj) {
-            if (DB* db = Toolbox::DB())
-                db->Prefs().lastSelectedchapter_of_gamemode = static_cast<int>(k);
-            if (ui) ui->ShowNextUI();
-            return;
-        }
+    int k = ChildIndex(content.get(), _buttonObj);
+    if (k < 0) return;
+    if (DB* db = Toolbox::DB()) db->Prefs().lastSelectedchapter_of_gamemode = k;
+    if (ui) ui->ShowNextUI();
 }
 
 void ChapterSelection::OnPress_Play() {

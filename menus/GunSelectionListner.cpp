@@ -8,7 +8,6 @@
 #include "menus/LowCoinVehicleBuy.h"
 #include "menus/MainMenuListner.h"
 #include "menus/MenuCommon.h"
-#include "menus/MessageListner.h"
 #include "menus/ModeSelectionListner.h"
 #include "menus/UIManager.h"
 #include "platform/log.h"
@@ -252,13 +251,10 @@ void GunSelectionListner::rewardcoins() {
 
 void GunSelectionListner::Unlockweapon() {
     UIManager* ui = Toolbox::UIManager();
-    GameObject* pop = ui ? ui->MessagePopup.get() : nullptr;
-    if (!pop) return;
-    pop->SetActive(true);
-    if (auto* m = pop->GetComponent<MessageListner>())
-        m->UpdateTxt(
-            "This Weapon is Unlocked Just for Try, Now you can play the Level with this weapon.",
-            "WEAPON UNLOCK FOR TRY");
+    ShowPopupMessage(
+        ui ? ui->MessagePopup.get() : nullptr,
+        "This Weapon is Unlocked Just for Try, Now you can play the Level with this weapon.",
+        "WEAPON UNLOCK FOR TRY");
 }
 
 void GunSelectionListner::OnPress_3DView(bool) {

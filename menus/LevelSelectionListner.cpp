@@ -91,11 +91,7 @@ void LevelSelectionListner::OnPress_LevelButton(GameObject* _buttonObj) {
     GameObject* c = content.get();
     if (!c || !_buttonObj) return;
     const auto& children = c->transform()->children();
-    int k = -1;
-    for (size_t i = 0; i < children.size(); ++i) {
-        GameObject* tile = children[i]->gameObject();
-        if (tile == _buttonObj) k = static_cast<int>(i);
-    }
+    int k = ChildIndex(c, _buttonObj);
     if (k < 0) return;
     // The selection marker is the first child of each tile's first child.
     for (size_t i = 0; i < children.size(); ++i) {

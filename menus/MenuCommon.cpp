@@ -3,6 +3,7 @@
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "menus/GameManager.h"
+#include "menus/MessageListner.h"
 #include "platform/device.h"
 #include "platform/log.h"
 
@@ -29,6 +30,24 @@ void OpenLink(const std::string& url) {
         return;
     }
     Device::OpenURL(url);
+}
+
+}  // namespace kb
+
+namespace kb {
+
+void ShowPopupMessage(GameObject* popup, const std::string& text, const std::string& title) {
+    if (!popup) return;
+    popup->SetActive(true);
+    if (auto* m = popup->GetComponent<MessageListner>()) m->UpdateTxt(text, title);
+}
+
+int ChildIndex(const GameObject* parent, const GameObject* child) {
+    if (!parent || !child) return -1;
+    const auto& children = parent->transform()->children();
+    for (size_t k = 0; k < children.size(); ++k)
+        if (children[k]->gameObject() == child) return static_cast<int>(k);
+    return -1;
 }
 
 }  // namespace kb

@@ -142,15 +142,10 @@ void ModeSelectionListner::OnPress_Mode(int mode) {
 
 void ModeSelectionListner::OnPress_ModeButton(GameObject* buttonObj) {
     DesignEventOnly("ChapSelection_Press_Play");
-    GameObject* c = content.get();
-    if (!c || !buttonObj) return;
-    const auto& children = c->transform()->children();
-    for (size_t k = 0; k < children.size(); ++k)
-        if (children[k]->gameObject() == buttonObj) {
-            SetSavedMode(static_cast<int>(k));
-            if (UIManager* ui = Toolbox::UIManager()) ui->ShowNextUI();
-            return;
-        }
+    int k = ChildIndex(content.get(), buttonObj);
+    if (k < 0) return;
+    SetSavedMode(k);
+    if (UIManager* ui = Toolbox::UIManager()) ui->ShowNextUI();
 }
 
 void ModeSelectionListner::OnPress_StartMission() {

@@ -1,6 +1,5 @@
 #include "menus/Weatherselectionlistener.h"
 
-#include "ads/MediationHandler.h"
 #include "core/DB.h"
 #include "core/Toolbox.h"
 #include "menus/MenuCommon.h"
@@ -64,11 +63,7 @@ void Weatherselectionlistener::OnPress_Mode(int mode) {
 void Weatherselectionlistener::Delay_Due_to_Ad() {
     ShowLoadingOverlay(false);
     if (UIManager* ui = Toolbox::UIManager()) ui->ShowNextUI();
-    MediationHandler::Call([](MediationHandler& m) {
-        m.LoadInterstitial();
-        m.hideMediumBanner();
-        m.ShowSmallBanner(BannerPosition::Top);
-    });
+    AdsBeforeLevelList();
 }
 
 void Weatherselectionlistener::OnPress_Back() {

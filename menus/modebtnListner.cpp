@@ -4,7 +4,6 @@
 #include "core/DB.h"
 #include "core/Toolbox.h"
 #include "menus/MenuCommon.h"
-#include "menus/MessageListner.h"
 #include "menus/ModeSelectionListner.h"
 #include "menus/UIManager.h"
 
@@ -23,10 +22,7 @@ KB_REFLECT(modebtnListner) {
 
 void ShowModeLockMessage(const std::string& text, const std::string& title) {
     UIManager* ui = Toolbox::UIManager();
-    GameObject* pop = ui ? ui->ModeLockPopup.get() : nullptr;
-    if (!pop) return;
-    pop->SetActive(true);
-    if (auto* m = pop->GetComponent<MessageListner>()) m->UpdateTxt(text, title);
+    ShowPopupMessage(ui ? ui->ModeLockPopup.get() : nullptr, text, title);
 }
 
 void modebtnListner::OnPress_chapterButton(GameObject* buttonTransform) {
