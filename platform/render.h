@@ -279,6 +279,7 @@ struct QualityLevel {
     int antiAliasing;       // multisample count: 0, 2, 4
     int pixelLightCount;    // point and spot lights shaded per frame
     float particleDensity;  // fraction of an emitter's particles drawn
+    bool specular;          // highlights from the sun and the lamps
 };
 
 class QualitySettings {

@@ -199,6 +199,38 @@ TEST_F(SceneRenderTest, LineStripAndEmissionAndLightMapTintShowInTheirColours) {
     EXPECT_LT(t1.g, t0.g * 0.45);
 }
 
+// Each surface extra is a separate shader variant: one that is off must not
+// leak into a surface, one that is on must show.
+TEST_F(SceneRenderTest, FogAndUnlitSurfacesEachShowTheirOwnLook) {
+    kb::Material* lit = kb::Materials::Create("Lit");
+    lit->setMainColor({0.2f, 0.2f, 0.9f, 1});
+    kb::Material* unlit = kb::Materials::Create("Flat", "Unlit");
+    unlit->setMainColor({0.2f, 0.2f, 0.9f, 1});
+    Box("box", {-2, 0.5f, 0}, {2, 1, 2}, lit);
+    Box("box", {2, 0.5f, 0}, {2, 1, 2}, unlit);
+    // A dim sun: the lit box is dark, the unlit one keeps its colour.
+    Sun({90, 0, 0}, 0.05f);
+    kb::RenderSettings::ambientLight = {0.02f, 0.02f, 0.02f, 1};
+    auto* cam = TopCamera({0, 10, 0});
+    kb::RenderSettings::fog = false;
+    Frame clear = Render();
+    auto [lx, ly] = PixelOf(cam, {-2, 1, 0});
+    auto [ux, uy] = PixelOf(cam, {2, 1, 0});
+    Rgb l0 = clear.Mean(lx - 2, ly - 2, 4, 4), u0 = clear.Mean(ux - 2, uy - 2, 4, 4);
+    EXPECT_LT(l0.luma(), 40) << l0.r << "," << l0.g << "," << l0.b;
+    EXPECT_TRUE(Bluish(u0) && u0.b > 200) << u0.r << "," << u0.g << "," << u0.b;
+
+    // Thick orange fog: both surfaces, lit or not, turn towards it.
+    kb::RenderSettings::fog = true;
+    kb::RenderSettings::fogColor = {1, 0.5f, 0, 1};
+    kb::RenderSettings::fogDensity = 0.12f;
+    Frame foggy = Render();
+    Rgb l1 = foggy.Mean(lx - 2, ly - 2, 4, 4), u1 = foggy.Mean(ux - 2, uy - 2, 4, 4);
+    EXPECT_GT(l1.r, l0.r + 80) << l1.r << "," << l1.g << "," << l1.b;
+    EXPECT_GT(u1.r, u0.r + 80) << u1.r << "," << u1.g << "," << u1.b;
+    EXPECT_LT(u1.b, u0.b - 60);
+}
+
 TEST_F(SceneRenderTest, SnowFlakesShowAgainstTheNightSkyAndStopWithTheEmitter) {
     kb::TestSceneOptions o;
     o.night = true;

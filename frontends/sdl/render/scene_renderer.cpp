@@ -124,11 +124,11 @@ float FloatOr(const Material* m, const std::string& p, float dflt) {
 // ---- uniform locations ---------------------------------------------------------
 
 struct SceneRenderer::SurfaceLocs {
-    GLint model, viewProj, normalMat, shadowMat, uv, lmuv, tex, emissionTex, lightmap, shadowMap,
-        color, emission, unlit, sunDir, sunColor, ambient, shadowOn, lightPos, lightColor, lightDir,
-        camPos, fog, gloss, lightmapTint, useLightmapTex, useEmission;
     GLint dModel, dViewProj;
-    GLint sInvVP, sTop, sHorizon, sGround, sExposure, sSunDir, sSunColor, sSunSize, sFog;
+    struct Sky {
+        GLint invVP, top, horizon, ground, exposure, sunDir, sunColor, sunSize, fog, sunDisc,
+            sunEdge;
+    } sky[2];  // without and with the sun's disc
     GLint wViewProj, wOrigin, wArea, wTime, wVelocity, wStreak, wSnow, wSize, wPixelScale, wColor,
         wSnowFS;
     GLint cViewProj, cCamPos, cFog;
@@ -148,18 +148,18 @@ Mat4 SceneRenderer::ViewFromPose(Vec3 position, Quat rotation) {
 
 bool SceneRenderer::Init(std::string& err) {
     Shutdown();
-    // Surface programs with 0, 2, 4 and 8 point lights: a fixed count unrolls,
-    // and a view without lamps pays nothing for them.
-    for (int k = 0; k < kSurfaceVariants; ++k) {
-        std::string fs =
-            "#define KB_LIGHTS " + std::to_string(kVariantLights[k]) + "\n" + shaders::kSurfaceFS;
-        surfaces_[k] = gl::BuildProgram(shaders::kSurfaceVS, fs.c_str(), err);
-        if (!surfaces_[k]) return false;
-    }
+    // Surface programs are built per feature set; the plain ones now.
+    if (!programs_.Init(err)) return false;
     depth_ = gl::BuildProgram(shaders::kDepthVS, shaders::kDepthFS, err);
     if (!depth_) return false;
-    sky_ = gl::BuildProgram(shaders::kSkyVS, shaders::kSkyFS, err);
-    if (!sky_) return false;
+    for (int disc = 0; disc < 2; ++disc) {
+        std::string defines = "#define KB_SKY_COLS " + std::to_string(shaders::kSkyCols) +
+                              "\n#define KB_SKY_ROWS " + std::to_string(shaders::kSkyRows) +
+                              "\n#define KB_SUN_DISC " + std::to_string(disc) + "\n";
+        std::string vs = defines + shaders::kSkyVS, fs = defines + shaders::kSkyFS;
+        sky_[disc] = gl::BuildProgram(vs.c_str(), fs.c_str(), err);
+        if (!sky_[disc]) return false;
+    }
     weather_ = gl::BuildProgram(shaders::kWeatherVS, shaders::kWeatherFS, err);
     if (!weather_) return false;
     color_ = gl::BuildProgram(shaders::kColorVS, shaders::kColorFS, err);
@@ -171,56 +171,26 @@ bool SceneRenderer::Init(std::string& err) {
     glUseProgram(0);
 
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    for (int k = 0; k < kSurfaceVariants; ++k) {
-        surfLocs_[k] = std::make_unique<SurfaceLocs>();
-        SurfaceLocs& l = *surfLocs_[k];
-        const GLuint prog = surfaces_[k];
-        l.model = u(prog, "uModel");
-        l.viewProj = u(prog, "uViewProj");
-        l.normalMat = u(prog, "uNormalMat");
-        l.shadowMat = u(prog, "uShadowMat");
-        l.uv = u(prog, "uUV");
-        l.lmuv = u(prog, "uLMUV");
-        l.tex = u(prog, "uTex");
-        l.emissionTex = u(prog, "uEmissionTex");
-        l.lightmap = u(prog, "uLightmap");
-        l.shadowMap = u(prog, "uShadowMap");
-        l.color = u(prog, "uColor");
-        l.emission = u(prog, "uEmission");
-        l.unlit = u(prog, "uUnlit");
-        l.sunDir = u(prog, "uSunDir");
-        l.sunColor = u(prog, "uSunColor");
-        l.ambient = u(prog, "uAmbient");
-        l.shadowOn = u(prog, "uShadowOn");
-        l.lightPos = u(prog, "uLightPos");
-        l.lightColor = u(prog, "uLightColor");
-        l.lightDir = u(prog, "uLightDir");
-        l.camPos = u(prog, "uCamPos");
-        l.fog = u(prog, "uFog");
-        l.gloss = u(prog, "uGloss");
-        l.lightmapTint = u(prog, "uLightmapTint");
-        l.useLightmapTex = u(prog, "uUseLightmapTex");
-        l.useEmission = u(prog, "uUseEmission");
-        glUseProgram(prog);
-        glUniform1i(l.tex, 0);
-        glUniform1i(l.emissionTex, 1);
-        glUniform1i(l.lightmap, 2);
-        glUniform1i(l.shadowMap, 3);
-    }
     glUseProgram(0);
     loc_ = std::make_unique<SurfaceLocs>();
     SurfaceLocs& l = *loc_;
     l.dModel = u(depth_, "uModel");
     l.dViewProj = u(depth_, "uViewProj");
-    l.sInvVP = u(sky_, "uInvViewProj");
-    l.sTop = u(sky_, "uTop");
-    l.sHorizon = u(sky_, "uHorizon");
-    l.sGround = u(sky_, "uGround");
-    l.sExposure = u(sky_, "uExposure");
-    l.sSunDir = u(sky_, "uSunDir");
-    l.sSunColor = u(sky_, "uSunColor");
-    l.sSunSize = u(sky_, "uSunSize");
-    l.sFog = u(sky_, "uFog");
+    for (int disc = 0; disc < 2; ++disc) {
+        const GLuint p = sky_[disc];
+        SurfaceLocs::Sky& k = l.sky[disc];
+        k.invVP = u(p, "uInvViewProj");
+        k.top = u(p, "uTop");
+        k.horizon = u(p, "uHorizon");
+        k.ground = u(p, "uGround");
+        k.exposure = u(p, "uExposure");
+        k.sunDir = u(p, "uSunDir");
+        k.sunColor = u(p, "uSunColor");
+        k.sunSize = u(p, "uSunSize");
+        k.fog = u(p, "uFog");
+        k.sunDisc = u(p, "uSunDisc");
+        k.sunEdge = u(p, "uSunEdge");
+    }
     l.wViewProj = u(weather_, "uViewProj");
     l.wOrigin = u(weather_, "uOrigin");
     l.wArea = u(weather_, "uArea");
@@ -268,12 +238,9 @@ bool SceneRenderer::Init(std::string& err) {
 
 void SceneRenderer::Shutdown() {
     if (!ready_ && !depth_) return;
-    for (GLuint& p : surfaces_)
-        if (p) {
-            glDeleteProgram(p);
-            p = 0;
-        }
-    for (GLuint* p : {&depth_, &sky_, &weather_, &color_, &blit_})
+    programs_.Release();
+    prog_ = nullptr;
+    for (GLuint* p : {&depth_, &sky_[0], &sky_[1], &weather_, &color_, &blit_})
         if (*p) {
             glDeleteProgram(*p);
             *p = 0;
@@ -532,32 +499,50 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     Mat4 vp = v.proj * v.view;
     Mat4 inv;
     if (!Invert(vp, inv)) return;
-    glUseProgram(sky_);
-    glUniformMatrix4fv(loc_->sInvVP, 1, GL_FALSE, inv.m);
+    float sunSize = sunColor_.r + sunColor_.g + sunColor_.b > 0
+                        ? std::max(0.f, FloatOr(sky, "_SunSize", 0.04f))
+                        : 0.f;
+    bool disc = sunSize > 0;
+    const SurfaceLocs::Sky& k = loc_->sky[disc ? 1 : 0];
+    glUseProgram(sky_[disc ? 1 : 0]);
+    glUniformMatrix4fv(k.invVP, 1, GL_FALSE, inv.m);
     Color top = ColorOr(sky, "_SkyTint", ColorOr(sky, "_Tint", {0.25f, 0.45f, 0.8f, 1}));
     Color hor = ColorOr(sky, "_HorizonColor", Lerp(top, Color::white(), 0.55f));
     Color gnd = ColorOr(sky, "_GroundColor", {0.35f, 0.33f, 0.3f, 1});
-    glUniform3f(loc_->sTop, top.r, top.g, top.b);
-    glUniform3f(loc_->sHorizon, hor.r, hor.g, hor.b);
-    glUniform3f(loc_->sGround, gnd.r, gnd.g, gnd.b);
+    glUniform3f(k.top, top.r, top.g, top.b);
+    glUniform3f(k.horizon, hor.r, hor.g, hor.b);
+    glUniform3f(k.ground, gnd.r, gnd.g, gnd.b);
     // 0.5 is the sky's resting exposure: the colours as authored.
-    glUniform1f(loc_->sExposure, std::max(0.f, FloatOr(sky, "_Exposure", 0.5f)));
-    glUniform3f(loc_->sSunDir, sunDir_.x, sunDir_.y, sunDir_.z);
-    glUniform3f(loc_->sSunColor, sunColor_.r, sunColor_.g, sunColor_.b);
-    glUniform1f(loc_->sSunSize, sunColor_.r + sunColor_.g + sunColor_.b > 0
-                                    ? FloatOr(sky, "_SunSize", 0.04f)
-                                    : 0.f);
-    if (RenderSettings::fog)
-        glUniform4f(loc_->sFog, RenderSettings::fogColor.r, RenderSettings::fogColor.g,
+    float exposure = std::max(0.f, FloatOr(sky, "_Exposure", 0.5f));
+    glUniform1f(k.exposure, exposure);
+    glUniform3f(k.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
+    glUniform3f(k.sunColor, sunColor_.r, sunColor_.g, sunColor_.b);
+    glUniform1f(k.sunSize, sunSize);
+    bool fog = RenderSettings::fog && RenderSettings::fogDensity > 0;
+    if (fog)
+        glUniform4f(k.fog, RenderSettings::fogColor.r, RenderSettings::fogColor.g,
                     RenderSettings::fogColor.b, RenderSettings::fogDensity);
     else
-        glUniform4f(loc_->sFog, 0, 0, 0, 0);
+        glUniform4f(k.fog, 0, 0, 0, 0);
+    if (disc) {
+        // The disc is small: the haze at the sun's height stands for the haze
+        // over all of it.
+        float haze = 0;
+        if (fog) {
+            float t = Clamp01(std::fabs(sunDir_.y) / 0.3f);
+            haze = (1 - t * t * (3 - 2 * t)) * 0.85f;
+        }
+        float gain = 2 * exposure * 2 * (1 - haze);
+        glUniform3f(k.sunDisc, sunColor_.r * gain, sunColor_.g * gain, sunColor_.b * gain);
+        float cosSize = std::cos(sunSize);
+        glUniform2f(k.sunEdge, cosSize, cosSize + (1 - cosSize) * 0.3f);
+    }
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // the full-screen triangle winds either way
+    glDisable(GL_CULL_FACE);  // the grid winds either way once mirrored
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyCols * shaders::kSkyRows * 6);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -608,8 +593,50 @@ int SceneRenderer::SetupLights(const ViewSetup& v, float* pos, float* col, float
     return n;
 }
 
+void SceneRenderer::UseSurface(unsigned key) {
+    SurfaceProgram* p = programs_.Get(key);
+    if (p != prog_) {
+        glUseProgram(p->id);
+        prog_ = p;
+    }
+    if (p->viewStamp == viewStamp_) return;
+    p->viewStamp = viewStamp_;
+    const SurfaceView& sv = view_;
+    int slots = surface::SlotsOf(p->key);
+    if (slots > 0) {
+        glUniform4fv(p->lightPos, slots, sv.lightPos);
+        glUniform4fv(p->lightColor, slots, sv.lightColor);
+        glUniform4fv(p->lightDir, slots, sv.lightDir);
+    }
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, sv.viewProj.m);
+    glUniformMatrix4fv(p->shadowMat, 1, GL_FALSE, shadowMat_.m);
+    glUniform3f(p->sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
+    glUniform3f(p->sunColor, sunColor_.r, sunColor_.g, sunColor_.b);
+    Color amb = RenderSettings::ambientLight;
+    glUniform3f(p->ambient, amb.r, amb.g, amb.b);
+    glUniform3f(p->camPos, sv.camPos.x, sv.camPos.y, sv.camPos.z);
+    glUniform4fv(p->fog, 1, sv.fog);
+}
+
 void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Renderer* r) {
-    const SurfaceLocs& l = *surf_;
+    // The variant first: which extras this surface needs decides the program
+    // the uniforms below go to.
+    unsigned features = view_.features;
+    if (IsUnlit(m)) features |= surface::kUnlit;
+    float gloss = Clamp01(FloatOr(m, "_Glossiness", 0.15f));
+    if (gloss > 0 && view_.specular) features |= surface::kSpecular;
+    Color e = ColorOr(m, "_EmissionColor", Color::black());
+    bool glows = e.r > 0 || e.g > 0 || e.b > 0;
+    if (glows) features |= surface::kEmission;
+    std::string lightmapTex;
+    if (r->lightmapIndex >= 0 &&
+        r->lightmapIndex < static_cast<int>(LightmapSettings::lightmaps.size()))
+        lightmapTex =
+            LightmapSettings::lightmaps[static_cast<size_t>(r->lightmapIndex)].lightmapColor;
+    if (!lightmapTex.empty()) features |= surface::kLightmapTex;
+    UseSurface(surface::Key(features, view_.slots));
+    const SurfaceProgram& l = *prog_;
+
     Color c = m ? m->mainColor() : part.baseColor;
     if (!m && !part.texture) c = part.baseColor;
     glUniform4f(l.color, c.r, c.g, c.b, c.a);
@@ -626,34 +653,22 @@ void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Rend
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     glUniform4f(l.uv, scale.x, scale.y, offset.x, offset.y);
-    Color e = ColorOr(m, "_EmissionColor", Color::black());
-    bool glows = e.r > 0 || e.g > 0 || e.b > 0;
-    glUniform3f(l.emission, e.r, e.g, e.b);
-    glUniform1f(l.useEmission, glows ? 1.f : 0.f);
     if (glows) {
+        glUniform3f(l.emission, e.r, e.g, e.b);
         glActiveTexture(GL_TEXTURE1);
         std::string emap = m->GetTexture("_EmissionMap");
         glBindTexture(GL_TEXTURE_2D, emap.empty() ? textures_.White().id : textures_.Get(emap).id);
     }
-    glUniform1f(l.unlit, IsUnlit(m) ? 1.f : 0.f);
-    glUniform1f(l.gloss, Clamp01(FloatOr(m, "_Glossiness", 0.15f)));
+    glUniform1f(l.gloss, gloss);
     // Baked light as a tint, and the light map's texture when it names one.
     Color tint = r->lightmapTint();
     glUniform4f(l.lightmapTint, tint.r, tint.g, tint.b, 1);
-    const ScaleOffset& so = r->lightmapScaleOffset;
-    glUniform4f(l.lmuv, so.scaleX, so.scaleY, so.offsetX, so.offsetY);
-    bool lmTex = false;
-    if (r->lightmapIndex >= 0 &&
-        r->lightmapIndex < static_cast<int>(LightmapSettings::lightmaps.size())) {
-        const std::string& name =
-            LightmapSettings::lightmaps[static_cast<size_t>(r->lightmapIndex)].lightmapColor;
-        if (!name.empty()) {
-            glActiveTexture(GL_TEXTURE2);
-            glBindTexture(GL_TEXTURE_2D, textures_.Get(name).id);
-            lmTex = true;
-        }
+    if (!lightmapTex.empty()) {
+        const ScaleOffset& so = r->lightmapScaleOffset;
+        glUniform4f(l.lmuv, so.scaleX, so.scaleY, so.offsetX, so.offsetY);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(lightmapTex).id);
     }
-    glUniform1f(l.useLightmapTex, lmTex ? 1.f : 0.f);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -681,32 +696,24 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
     else
         std::sort(list.begin(), list.end(), [](auto& a, auto& b) { return a.first < b.first; });
 
-    float pos[shaders::kMaxLights * 4] = {}, col[shaders::kMaxLights * 4] = {},
-                                    dir[shaders::kMaxLights * 4] = {};
-    int lights = SetupLights(v, pos, col, dir);
-    int k = 0;
-    while (k + 1 < kSurfaceVariants && kVariantLights[k] < lights) ++k;
-    surf_ = surfLocs_[k].get();
-    const SurfaceLocs& l = *surf_;
-    glUseProgram(surfaces_[k]);
-    if (kVariantLights[k] > 0) {
-        glUniform4fv(l.lightPos, kVariantLights[k], pos);
-        glUniform4fv(l.lightColor, kVariantLights[k], col);
-        glUniform4fv(l.lightDir, kVariantLights[k], dir);
-    }
-    glUniformMatrix4fv(l.viewProj, 1, GL_FALSE, vp.m);
-    glUniformMatrix4fv(l.shadowMat, 1, GL_FALSE, shadowMat_.m);
-    glUniform3f(l.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
-    glUniform3f(l.sunColor, sunColor_.r, sunColor_.g, sunColor_.b);
-    Color amb = RenderSettings::ambientLight;
-    glUniform3f(l.ambient, amb.r, amb.g, amb.b);
-    glUniform3f(l.camPos, v.position.x, v.position.y, v.position.z);
-    if (RenderSettings::fog)
-        glUniform4f(l.fog, RenderSettings::fogColor.r, RenderSettings::fogColor.g,
-                    RenderSettings::fogColor.b, std::max(0.f, RenderSettings::fogDensity));
-    else
-        glUniform4f(l.fog, 0, 0, 0, 0);
-    glUniform1f(l.shadowOn, shadowOn_ ? 1.f : 0.f);
+    // What every program used in this pass shares; each gets it when first used.
+    SurfaceView& sv = view_;
+    for (int i = 0; i < shaders::kMaxLights * 4; ++i) sv.lightPos[i] = sv.lightColor[i] = 0;
+    int lights = SetupLights(v, sv.lightPos, sv.lightColor, sv.lightDir);
+    sv.slots = lights > 0 ? surface::LightSlots(lights) : 0;
+    sv.viewProj = vp;
+    sv.camPos = v.position;
+    sv.features = 0;
+    if (shadowOn_) sv.features |= surface::kShadow;
+    bool fog = RenderSettings::fog && RenderSettings::fogDensity > 0;
+    if (fog) sv.features |= surface::kFog;
+    sv.fog[0] = RenderSettings::fogColor.r;
+    sv.fog[1] = RenderSettings::fogColor.g;
+    sv.fog[2] = RenderSettings::fogColor.b;
+    sv.fog[3] = fog ? RenderSettings::fogDensity : 0;
+    sv.specular = QualitySettings::current().specular;
+    ++viewStamp_;
+    prog_ = nullptr;
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, shadowOn_ ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -717,16 +724,17 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
         glDepthMask(GL_FALSE);
     }
     for (auto& [d, it] : list) {
-        glUniformMatrix4fv(l.model, 1, GL_FALSE, it->world.m);
         float nm[9];
         NormalMatrix(it->world, nm);
-        glUniformMatrix3fv(l.normalMat, 1, GL_FALSE, nm);
         const auto& mats = it->renderer->sharedMaterials;
         for (size_t i = 0; i < it->model->parts.size(); ++i) {
             const Part& p = it->model->parts[i];
             const Material* m = nullptr;
             if (!mats.empty()) m = mats[std::min(i, mats.size() - 1)].get();
             BindMaterial(m, p, it->renderer);
+            // Per part: a part's material may have switched the program.
+            glUniformMatrix4fv(prog_->model, 1, GL_FALSE, it->world.m);
+            glUniformMatrix3fv(prog_->normalMat, 1, GL_FALSE, nm);
             bool twoSided = m && m->floats().count("_Cull") && m->GetFloat("_Cull") == 0;
             if (twoSided) glDisable(GL_CULL_FACE);
             glBindVertexArray(p.vao);

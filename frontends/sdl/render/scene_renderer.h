@@ -20,6 +20,8 @@
 
 #include "frontends/sdl/render/gl.h"
 #include "frontends/sdl/render/meshes.h"
+#include "frontends/sdl/render/shaders.h"
+#include "frontends/sdl/render/surface_programs.h"
 #include "frontends/sdl/render/textures.h"
 #include "platform/math.h"
 
@@ -110,16 +112,27 @@ class SceneRenderer {
     // Picks the view's point and spot lights (nearest first, up to the quality
     // level's count) into 4-float slots; returns how many.
     int SetupLights(const ViewSetup& v, float* pos, float* col, float* dir);
+    // Switches to the surface variant the material needs and sets its uniforms.
     void BindMaterial(const Material* m, const Part& part, const Renderer* r);
+    void UseSurface(unsigned key);
 
     bool ready_ = false;
     bool software_ = false;  // a CPU rasteriser: the costly filters stay off
-    static constexpr int kSurfaceVariants = 4;
-    static constexpr int kVariantLights[kSurfaceVariants] = {0, 2, 4, 8};
-    GLuint surfaces_[kSurfaceVariants] = {};
-    std::unique_ptr<SurfaceLocs> surfLocs_[kSurfaceVariants];
-    const SurfaceLocs* surf_ = nullptr;  // the variant of the current pass
-    GLuint depth_ = 0, sky_ = 0, weather_ = 0, color_ = 0, blit_ = 0;
+    SurfacePrograms programs_;
+    SurfaceProgram* prog_ = nullptr;  // in use, or null after another program
+    // What the surface programs of the current pass share.
+    struct SurfaceView {
+        Mat4 viewProj;
+        Vec3 camPos;
+        float lightPos[shaders::kMaxLights * 4] = {}, lightColor[shaders::kMaxLights * 4] = {},
+                                             lightDir[shaders::kMaxLights * 4] = {};
+        int slots = 0;          // lamp slots of the variant
+        unsigned features = 0;  // shadow and fog, when on
+        bool specular = true;
+        float fog[4] = {};
+    } view_;
+    unsigned viewStamp_ = 0;
+    GLuint depth_ = 0, sky_[2] = {}, weather_ = 0, color_ = 0, blit_ = 0;
     std::unique_ptr<SurfaceLocs> loc_;  // the other programs' locations
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

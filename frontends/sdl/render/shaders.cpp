@@ -2,6 +2,9 @@
 
 namespace kb::shaders {
 
+// The surface shader is built per feature set (see surface_programs.h): each
+// KB_* switch is a #define, never a uniform test, because a software
+// rasteriser runs both sides of a branch for every pixel.
 const char* kSurfaceVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -12,28 +15,52 @@ uniform mat3 uNormalMat;
 uniform mat4 uShadowMat;
 uniform vec4 uUV;
 uniform vec4 uLMUV;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUV;
+#if KB_NEEDS_WORLD
+out vec3 vWorld;
+#endif
+#if !KB_UNLIT
+out vec3 vNormal;
+#endif
+#if KB_LIGHTMAP_TEX
 out vec2 vLMUV;
+#endif
+#if KB_SHADOW
 out vec4 vShadow;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
     vUV = aUV * uUV.xy + uUV.zw;
+#if KB_NEEDS_WORLD
+    vWorld = w.xyz;
+#endif
+#if !KB_UNLIT
+    vNormal = uNormalMat * aNormal;
+#endif
+#if KB_LIGHTMAP_TEX
     vLMUV = aUV * uLMUV.xy + uLMUV.zw;
+#endif
+#if KB_SHADOW
     vShadow = uShadowMat * w;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kSurfaceFS = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec2 vUV;
+#if KB_NEEDS_WORLD
+in vec3 vWorld;
+#endif
+#if !KB_UNLIT
+in vec3 vNormal;
+#endif
+#if KB_LIGHTMAP_TEX
 in vec2 vLMUV;
+#endif
+#if KB_SHADOW
 in vec4 vShadow;
+#endif
 out vec4 fragColor;
 uniform sampler2D uTex;
 uniform sampler2D uEmissionTex;
@@ -41,11 +68,9 @@ uniform sampler2D uLightmap;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform float uUnlit;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform float uShadowOn;
 #if KB_LIGHTS > 0
 uniform vec4 uLightPos[KB_LIGHTS];
 uniform vec4 uLightColor[KB_LIGHTS];
@@ -55,9 +80,8 @@ uniform vec3 uCamPos;
 uniform vec4 uFog;
 uniform float uGloss;
 uniform vec4 uLightmapTint;
-uniform float uUseLightmapTex;
-uniform float uUseEmission;
 
+#if KB_SHADOW
 float SunShadow() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -65,55 +89,65 @@ float SunShadow() {
     // comparisons: soft edges for one fetch.
     return texture(uShadowMap, p);
 }
+#endif
 
 void main() {
     vec4 base = texture(uTex, vUV) * uColor;
-    vec3 emission = vec3(0.0);
-    if (uUseEmission > 0.5) emission = uEmission * texture(uEmissionTex, vUV).rgb;
     vec3 col;
-    if (uUnlit > 0.5) {
-        col = base.rgb + emission;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uCamPos - vWorld);
-        float ndl = max(dot(n, uSunDir), 0.0);
-        float sh = (uShadowOn > 0.5 && ndl > 0.0) ? SunShadow() : 1.0;
-        float shininess = mix(8.0, 96.0, uGloss);
-        vec3 specular = vec3(0.0);
-        if (uGloss > 0.0) {
-            vec3 h = normalize(uSunDir + v);
-            specular = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
-        }
-        vec3 light = uAmbient * (0.7 + 0.3 * n.y) + uSunColor * (ndl * sh);
-#if KB_LIGHTS > 0
-        // A fixed count per program variant: the loop unrolls, unused slots are black.
-        for (int i = 0; i < KB_LIGHTS; ++i) {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 l = d / max(dist, 1e-4);
-            float x = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
-            float att = x * x;
-            if (uLightDir[i].w > -1.5) {
-                float c = dot(-l, uLightDir[i].xyz);
-                att *= smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, c);
-            }
-            float nl = max(dot(n, l), 0.0);
-            light += uLightColor[i].rgb * (nl * att);
-            if (uGloss > 0.0) {
-                vec3 hl = normalize(l + v);
-                specular += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
-            }
-        }
+#if KB_UNLIT
+    col = base.rgb;
+#else
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uSunDir), 0.0);
+#if KB_SHADOW
+    float sh = ndl > 0.0 ? SunShadow() : 1.0;
+#else
+    float sh = 1.0;
 #endif
-        vec3 lm = uLightmapTint.rgb;
-        if (uUseLightmapTex > 0.5) lm *= texture(uLightmap, vLMUV).rgb * 2.0;
-        col = base.rgb * light * lm + specular + emission;
+    vec3 light = uAmbient * (0.7 + 0.3 * n.y) + uSunColor * (ndl * sh);
+#if KB_SPECULAR
+    vec3 v = normalize(uCamPos - vWorld);
+    float shininess = mix(8.0, 96.0, uGloss);
+    vec3 h = normalize(uSunDir + v);
+    vec3 specular = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
+#endif
+#if KB_LIGHTS > 0
+    // A fixed count per program variant: the loop unrolls, unused slots are black.
+    for (int i = 0; i < KB_LIGHTS; ++i) {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float x = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        float att = x * x;
+        if (uLightDir[i].w > -1.5) {
+            float c = dot(-l, uLightDir[i].xyz);
+            att *= smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, c);
+        }
+        float nl = max(dot(n, l), 0.0);
+        light += uLightColor[i].rgb * (nl * att);
+#if KB_SPECULAR
+        vec3 hl = normalize(l + v);
+        specular += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
+#endif
     }
-    if (uFog.w > 0.0) {
-        float d = length(uCamPos - vWorld) * uFog.w;
-        col = mix(uFog.rgb, col, exp(-d * d));
-    }
+#endif
+    vec3 lm = uLightmapTint.rgb;
+#if KB_LIGHTMAP_TEX
+    lm *= texture(uLightmap, vLMUV).rgb * 2.0;
+#endif
+    col = base.rgb * light * lm;
+#if KB_SPECULAR
+    col += specular;
+#endif
+#endif
+#if KB_EMISSION
+    col += uEmission * texture(uEmissionTex, vUV).rgb;
+#endif
+#if KB_FOG
+    float fd = length(uCamPos - vWorld) * uFog.w;
+    col = mix(uFog.rgb, col, exp(-fd * fd));
+#endif
     fragColor = vec4(col, base.a);
 }
 )";
@@ -130,18 +164,11 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The sky's gradient, glow and haze change slowly across the view, so they are
+// worked out at the corners of a screen grid and blended; only the sun's disc,
+// which has a sharp edge, is shaded per pixel. The grid is drawn with
+// KB_SKY_COLS x KB_SKY_ROWS cells, six vertices each, from the vertex id.
 const char* kSkyVS = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vNdc = p * 2.0 - 1.0;
-    gl_Position = vec4(vNdc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec2 vNdc;
-out vec4 fragColor;
 uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -151,22 +178,46 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform float uSunSize;
 uniform vec4 uFog;
+out vec3 vColor;
+out vec3 vDir;
 void main() {
-    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    int cell = gl_VertexID / 6;
+    int corner = gl_VertexID - cell * 6;
+    // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    vec2 ndc = vec2(float(cell % KB_SKY_COLS + cx) / float(KB_SKY_COLS),
+                    float(cell / KB_SKY_COLS + cy) / float(KB_SKY_ROWS)) * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    // Linear across the screen, so the blended direction is exact before normalising.
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    vec3 dir = normalize(vDir);
     float y = dir.y;
     vec3 col;
     if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, 0.45));
     else col = mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
-    float s = dot(dir, uSunDir);
-    if (uSunSize > 0.0) {
-        float cosSize = cos(uSunSize);
-        col += uSunColor * (smoothstep(cosSize, mix(cosSize, 1.0, 0.3), s) * 2.0 +
-                            pow(max(s, 0.0), 48.0) * 0.35);
-    }
+    if (uSunSize > 0.0) col += uSunColor * (pow(max(dot(dir, uSunDir), 0.0), 48.0) * 0.35);
     col *= uExposure * 2.0;
     if (uFog.w > 0.0) col = mix(col, uFog.rgb, (1.0 - smoothstep(0.0, 0.3, abs(y))) * 0.85);
+    vColor = col;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec3 vColor;
+in vec3 vDir;
+out vec4 fragColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunDisc;  // the sun's colour on the disc, exposure and haze applied
+uniform vec2 uSunEdge;  // cosines where the disc starts and where it is full
+void main() {
+    vec3 col = vColor;
+#if KB_SUN_DISC
+    float s = dot(normalize(vDir), uSunDir);
+    col += uSunDisc * smoothstep(uSunEdge.x, uSunEdge.y, s);
+#endif
     fragColor = vec4(col, 1.0);
 }
 )";

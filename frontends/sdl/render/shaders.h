@@ -13,7 +13,10 @@ extern const char* kSurfaceFS;
 // Depth only, for the sun's shadow map.
 extern const char* kDepthVS;
 extern const char* kDepthFS;
-// Gradient sky on a full-screen triangle.
+// Gradient sky on a screen grid of this many cells (KB_SKY_COLS, KB_SKY_ROWS),
+// with the sun's disc per pixel when KB_SUN_DISC is 1.
+constexpr int kSkyCols = 64;
+constexpr int kSkyRows = 36;
 extern const char* kSkyVS;
 extern const char* kSkyFS;
 // Rain streaks (lines) and snow flakes (points), positions made from the vertex id.

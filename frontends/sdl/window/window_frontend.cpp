@@ -157,6 +157,10 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
             overlay.push_back(std::to_string(Screen::width()) + " x " +
                               std::to_string(Screen::height()) + "  quality " +
                               QualitySettings::current().name);
+            const SceneRenderer::Stats& st = drawer.scene().stats();
+            overlay.push_back(std::to_string(st.drawCalls) + " draws  " +
+                              std::to_string(st.triangles) + " triangles  " +
+                              std::to_string(st.lights) + " lamps");
         }
 
         engine.Frame(static_cast<float>(dt));

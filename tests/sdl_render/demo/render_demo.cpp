@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "engine/core/engine.h"
 #include "frontends/sdl/window/window_frontend.h"
 #include "platform/camera.h"
@@ -101,6 +103,15 @@ int main(int argc, char** argv) {
     // Measured on the wall clock: the game's clock is clamped per frame, so on
     // slow frames it runs behind real time.
     using Clock = std::chrono::steady_clock;
+    // Processor time of every thread of the process (the rasteriser's too):
+    // steadier than frame times on a shared machine.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+               static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+    };
+    double cpuFrom = 0;
     long frames = 0;
     double measureFrom = -1;
     Clock::time_point wallFrom;
@@ -110,6 +121,7 @@ int main(int argc, char** argv) {
         if (e.clock().unscaledTime >= 1 && measureFrom < 0) {
             measureFrom = e.clock().unscaledTime;
             wallFrom = Clock::now();
+            cpuFrom = cpuSeconds();
         }
         if (measureFrom >= 0) ++frames;
         if (scale < 1)
@@ -118,10 +130,13 @@ int main(int argc, char** argv) {
         return seconds < 0 || e.clock().unscaledTime < seconds;
     });
     double span = std::chrono::duration<double>(Clock::now() - wallFrom).count();
+    double cpu = cpuSeconds() - cpuFrom;
     if (measureFrom >= 0 && frames > 1 && span > 0)
-        std::printf("frames %ld in %.2f s: %.2f ms per frame, %.1f fps\n", frames, span,
-                    span * 1000.0 / static_cast<double>(frames),
-                    static_cast<double>(frames) / span);
+        std::printf(
+            "frames %ld in %.2f s: %.2f ms per frame, %.2f ms of processor time per "
+            "frame, %.1f fps\n",
+            frames, span, span * 1000.0 / static_cast<double>(frames),
+            cpu * 1000.0 / static_cast<double>(frames), static_cast<double>(frames) / span);
     kb::Debug::RemoveSink(&sink);
     return code;
 }
