@@ -21,23 +21,25 @@ Vec3 Centre(const kb::meshes::MeshData& m) {
 
 TEST(Meshes, EveryPrimitiveWindsOutwardWithNormalsThatAgree) {
     const char* names[] = {"box", "sphere", "capsule", "cylinder", "rounded_box"};
-    for (const char* name : names) {
-        kb::meshes::MeshData m;
-        ASSERT_TRUE(kb::meshes::BuildPrimitive(name, 0.2f, {2, 1, 4}, m)) << name;
-        ASSERT_FALSE(m.indices.empty()) << name;
-        Vec3 c = Centre(m);
-        int bad = 0, badNormals = 0;
-        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            Vec3 a = m.position(m.indices[i]), b = m.position(m.indices[i + 1]),
-                 d = m.position(m.indices[i + 2]);
-            Vec3 n = kb::Cross(b - a, d - a);
-            Vec3 mid = (a + b + d) / 3.f;
-            if (kb::Dot(n, mid - c) <= 0) ++bad;
-            if (kb::Dot(n, m.normal(m.indices[i])) <= 0) ++badNormals;
+    for (const char* name : names)
+        for (int detail = 0; detail < kb::meshes::kDetailLevels; ++detail) {
+            SCOPED_TRACE(std::string(name) + " detail " + std::to_string(detail));
+            kb::meshes::MeshData m;
+            ASSERT_TRUE(kb::meshes::BuildPrimitive(name, 0.2f, {2, 1, 4}, m, detail)) << name;
+            ASSERT_FALSE(m.indices.empty()) << name;
+            Vec3 c = Centre(m);
+            int bad = 0, badNormals = 0;
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                Vec3 a = m.position(m.indices[i]), b = m.position(m.indices[i + 1]),
+                     d = m.position(m.indices[i + 2]);
+                Vec3 n = kb::Cross(b - a, d - a);
+                Vec3 mid = (a + b + d) / 3.f;
+                if (kb::Dot(n, mid - c) <= 0) ++bad;
+                if (kb::Dot(n, m.normal(m.indices[i])) <= 0) ++badNormals;
+            }
+            EXPECT_EQ(bad, 0) << name;
+            EXPECT_EQ(badNormals, 0) << name;
         }
-        EXPECT_EQ(bad, 0) << name;
-        EXPECT_EQ(badNormals, 0) << name;
-    }
     // Flat ones face their documented side.
     kb::meshes::MeshData plane, quad;
     ASSERT_TRUE(kb::meshes::BuildPrimitive("plane", 0, Vec3::one(), plane));
@@ -51,6 +53,31 @@ TEST(Meshes, EveryPrimitiveWindsOutwardWithNormalsThatAgree) {
     EXPECT_NEAR(faceNormal(quad).z, -1, 1e-5);
     kb::meshes::MeshData none;
     EXPECT_FALSE(kb::meshes::BuildPrimitive("teapot", 0, Vec3::one(), none));
+}
+
+// Coarser levels stand in for the full one at a distance: fewer triangles,
+// the same size, so swapping them never makes an object jump or shrink.
+TEST(Meshes, CoarserDetailLevelsKeepTheSizeWithFewerTriangles) {
+    for (const char* name : {"sphere", "capsule", "cylinder"}) {
+        ASSERT_TRUE(kb::meshes::HasDetailLevels(name));
+        kb::meshes::MeshData full;
+        ASSERT_TRUE(kb::meshes::BuildPrimitive(name, 0, Vec3::one(), full, 0));
+        size_t last = full.indices.size();
+        for (int detail = 1; detail < kb::meshes::kDetailLevels; ++detail) {
+            kb::meshes::MeshData m;
+            ASSERT_TRUE(kb::meshes::BuildPrimitive(name, 0, Vec3::one(), m, detail));
+            EXPECT_LT(m.indices.size(), last) << name << " " << detail;
+            last = m.indices.size();
+            for (int axis = 0; axis < 3; ++axis) {
+                float a[3] = {m.boundsMax.x, m.boundsMax.y, m.boundsMax.z};
+                float b[3] = {full.boundsMax.x, full.boundsMax.y, full.boundsMax.z};
+                // The extreme points of the curve may fall between segments.
+                EXPECT_NEAR(a[axis], b[axis], 0.05f) << name << " " << detail << " axis " << axis;
+            }
+        }
+    }
+    EXPECT_FALSE(kb::meshes::HasDetailLevels("box"));
+    EXPECT_FALSE(kb::meshes::HasDetailLevels("rounded_box"));
 }
 
 TEST(Meshes, RoundedBoxComesOutAtItsObjectsSize) {

@@ -231,6 +231,29 @@ TEST_F(SceneRenderTest, FogAndUnlitSurfacesEachShowTheirOwnLook) {
     EXPECT_LT(u1.b, u0.b - 60);
 }
 
+TEST_F(SceneRenderTest, SpheresSeenSmallAreDrawnWithFewerTriangles) {
+    kb::Material* m = kb::Materials::Create("Ball");
+    auto* ball = Box("sphere", {0, 0, 0}, {2, 2, 2}, m);
+    Sun({50, 30, 0});
+    auto* cam = kb::GameObject::Create("Cam");
+    cam->setTag("MainCamera");
+    cam->AddComponent<kb::Camera>();
+    int seen[3] = {};
+    // About 130, 35 and 4 pixels across in the 640 x 360 test window.
+    const float distances[3] = {4, 15, 120};
+    for (int i = 0; i < 3; ++i) {
+        ball->transform()->setPosition({0, 0, distances[i]});
+        Frame f = Render();
+        seen[i] = drawer_->scene().stats().triangles;
+        // Still drawn at every distance, only coarser.
+        auto [x, y] = PixelOf(cam, {0, 0, distances[i]});
+        EXPECT_GT(f.Mean(x - 1, y - 1, 3, 3).luma(), 60) << distances[i];
+    }
+    EXPECT_GT(seen[0], seen[1]);
+    EXPECT_GT(seen[1], seen[2]);
+    EXPECT_GT(seen[2], 0);
+}
+
 TEST_F(SceneRenderTest, SnowFlakesShowAgainstTheNightSkyAndStopWithTheEmitter) {
     kb::TestSceneOptions o;
     o.night = true;

@@ -203,8 +203,18 @@ void RoundedBox(MeshData& m, float roundness, Vec3 scale) {
 
 }  // namespace
 
-bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshData& out) {
+bool HasDetailLevels(const std::string& name) {
+    return name == "sphere" || name == "capsule" || name == "cylinder";
+}
+
+bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshData& out,
+                    int detail) {
     out = MeshData();
+    detail = Clamp(detail, 0, kDetailLevels - 1);
+    // Segments around and rings from pole to pole (even, for the capsule's halves).
+    static constexpr int kSphere[kDetailLevels][2] = {{24, 12}, {14, 8}, {8, 6}};
+    static constexpr int kCapsule[kDetailLevels][2] = {{20, 12}, {12, 8}, {8, 6}};
+    static constexpr int kCylinder[kDetailLevels] = {32, 14, 8};
     if (name == "box")
         Box(out);
     else if (name == "plane")
@@ -212,11 +222,11 @@ bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshDa
     else if (name == "quad")
         Quad(out, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
     else if (name == "sphere")
-        Capsule(out, 0, 24, 12);
+        Capsule(out, 0, kSphere[detail][0], kSphere[detail][1]);
     else if (name == "capsule")
-        Capsule(out, 1, 20, 12);
+        Capsule(out, 1, kCapsule[detail][0], kCapsule[detail][1]);
     else if (name == "cylinder")
-        Cylinder(out, 32);
+        Cylinder(out, kCylinder[detail]);
     else if (name == "rounded_box")
         RoundedBox(out, roundness, scale);
     else

@@ -37,7 +37,13 @@ struct MeshData {
 // A primitive by name (see MeshFilter). `scale` is the object's scale; only the
 // rounded box uses it, so that its edges stay round on a long bus body (its
 // positions come out divided by the scale, for the transform to scale back).
-bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshData& out);
+// `detail` 0 is the full tessellation; 1 and 2 are coarser, for the curved
+// primitives (sphere, capsule, cylinder) seen small on screen.
+constexpr int kDetailLevels = 3;
+bool BuildPrimitive(const std::string& name, float roundness, Vec3 scale, MeshData& out,
+                    int detail = 0);
+// Whether the primitive comes in coarser detail levels.
+bool HasDetailLevels(const std::string& name);
 
 // One drawable piece of a model: its triangles and what its file says about
 // its material.

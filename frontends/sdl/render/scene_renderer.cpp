@@ -126,8 +126,7 @@ float FloatOr(const Material* m, const std::string& p, float dflt) {
 struct SceneRenderer::SurfaceLocs {
     GLint dModel, dViewProj;
     struct Sky {
-        GLint invVP, top, horizon, ground, exposure, sunDir, sunColor, sunSize, fog, sunDisc,
-            sunEdge;
+        GLint invVP, top, horizon, ground, exposure, sunDir, sunColor, fog, sunEdge;
     } sky[2];  // without and with the sun's disc
     GLint wViewProj, wOrigin, wArea, wTime, wVelocity, wStreak, wSnow, wSize, wPixelScale, wColor,
         wSnowFS;
@@ -153,9 +152,7 @@ bool SceneRenderer::Init(std::string& err) {
     depth_ = gl::BuildProgram(shaders::kDepthVS, shaders::kDepthFS, err);
     if (!depth_) return false;
     for (int disc = 0; disc < 2; ++disc) {
-        std::string defines = "#define KB_SKY_COLS " + std::to_string(shaders::kSkyCols) +
-                              "\n#define KB_SKY_ROWS " + std::to_string(shaders::kSkyRows) +
-                              "\n#define KB_SUN_DISC " + std::to_string(disc) + "\n";
+        std::string defines = "#define KB_SUN_DISC " + std::to_string(disc) + "\n";
         std::string vs = defines + shaders::kSkyVS, fs = defines + shaders::kSkyFS;
         sky_[disc] = gl::BuildProgram(vs.c_str(), fs.c_str(), err);
         if (!sky_[disc]) return false;
@@ -186,9 +183,7 @@ bool SceneRenderer::Init(std::string& err) {
         k.exposure = u(p, "uExposure");
         k.sunDir = u(p, "uSunDir");
         k.sunColor = u(p, "uSunColor");
-        k.sunSize = u(p, "uSunSize");
         k.fog = u(p, "uFog");
-        k.sunDisc = u(p, "uSunDisc");
         k.sunEdge = u(p, "uSunEdge");
     }
     l.wViewProj = u(weather_, "uViewProj");
@@ -318,7 +313,7 @@ SceneRenderer::GpuModel SceneRenderer::Upload(const meshes::Model& m) {
 }
 
 const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const std::string& mesh, float roundness,
-                                                       Vec3 scale) {
+                                                       Vec3 scale, int detail) {
     std::string key;
     bool rounded = mesh == "rounded_box";
     if (rounded) {
@@ -329,6 +324,7 @@ const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const std::string& mesh, 
               q(scale.z);
     } else {
         key = (MeshFilter::IsPrimitiveName(mesh) ? "p:" : "m:") + mesh;
+        if (detail > 0) key += ":" + std::to_string(detail);
     }
     if (auto it = models_.find(key); it != models_.end()) return it->second;
     meshes::Model model;
@@ -336,7 +332,7 @@ const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const std::string& mesh, 
     bool ok = false;
     if (MeshFilter::IsPrimitiveName(mesh)) {
         meshes::ModelPart part;
-        ok = meshes::BuildPrimitive(mesh, roundness, scale, part.mesh);
+        ok = meshes::BuildPrimitive(mesh, roundness, scale, part.mesh, detail);
         model.parts.push_back(std::move(part));
     } else {
         Engine* e = Engine::current();
@@ -386,7 +382,10 @@ void SceneRenderer::Gather() {
         Vec3 scale = t->lossyScale();
         const GpuModel& m = ModelFor(f->mesh, f->roundness, scale);
         if (m.parts.empty()) continue;
-        Item it{r, &m, t->localToWorld(), {}, 0, r->gameObject()->layer};
+        Item it{r, &m, {}, t->localToWorld(), {}, 0, r->gameObject()->layer};
+        bool levels = meshes::HasDetailLevels(f->mesh);
+        for (int d = 0; d < meshes::kDetailLevels; ++d)
+            it.detail[d] = levels && d > 0 ? &ModelFor(f->mesh, f->roundness, scale, d) : &m;
         it.center = it.world.MultiplyPoint(m.center);
         float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         it.radius = m.radius * s;
@@ -412,6 +411,19 @@ void SceneRenderer::Gather() {
 }
 
 // ---- passes --------------------------------------------------------------------
+
+const SceneRenderer::GpuModel* SceneRenderer::ModelInView(const Item& it, const ViewSetup& v,
+                                                          float distance) {
+    if (it.detail[meshes::kDetailLevels - 1] == it.model) return it.model;
+    // Radius on screen in pixels: proj[1][1] is 1 / tan(half the view angle)
+    // for a perspective view and 1 / half-height for an orthographic one.
+    float scale = v.proj.m[5] * static_cast<float>(v.height) * 0.5f;
+    float px = it.radius * scale / (v.fovY > 0 ? std::max(distance, 0.01f) : 1.f);
+    // Past these sizes the coarser outlines would show.
+    if (px > 48) return it.detail[0];
+    if (px > 14) return it.detail[1];
+    return it.detail[2];
+}
 
 void SceneRenderer::ShadowPass(const ViewSetup& v) {
     const QualityLevel& q = QualitySettings::current();
@@ -483,7 +495,8 @@ void SceneRenderer::ShadowPass(const ViewSetup& v) {
         if (!it.renderer->castShadows || IsTransparent(it.renderer->sharedMaterial())) continue;
         if (!SphereVisible(planes, it.center, it.radius)) continue;
         glUniformMatrix4fv(loc_->dModel, 1, GL_FALSE, it.world.m);
-        for (const Part& p : it.model->parts) {
+        // Shadows are soft at the map's resolution: the middle detail is plenty.
+        for (const Part& p : it.detail[1]->parts) {
             glBindVertexArray(p.vao);
             glDrawElements(GL_TRIANGLES, p.indexCount, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
@@ -517,7 +530,6 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     glUniform1f(k.exposure, exposure);
     glUniform3f(k.sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
     glUniform3f(k.sunColor, sunColor_.r, sunColor_.g, sunColor_.b);
-    glUniform1f(k.sunSize, sunSize);
     bool fog = RenderSettings::fog && RenderSettings::fogDensity > 0;
     if (fog)
         glUniform4f(k.fog, RenderSettings::fogColor.r, RenderSettings::fogColor.g,
@@ -525,24 +537,15 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     else
         glUniform4f(k.fog, 0, 0, 0, 0);
     if (disc) {
-        // The disc is small: the haze at the sun's height stands for the haze
-        // over all of it.
-        float haze = 0;
-        if (fog) {
-            float t = Clamp01(std::fabs(sunDir_.y) / 0.3f);
-            haze = (1 - t * t * (3 - 2 * t)) * 0.85f;
-        }
-        float gain = 2 * exposure * 2 * (1 - haze);
-        glUniform3f(k.sunDisc, sunColor_.r * gain, sunColor_.g * gain, sunColor_.b * gain);
         float cosSize = std::cos(sunSize);
         glUniform2f(k.sunEdge, cosSize, cosSize + (1 - cosSize) * 0.3f);
     }
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);  // the grid winds either way once mirrored
+    glDisable(GL_CULL_FACE);  // the full-screen triangle winds either way
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, shaders::kSkyCols * shaders::kSkyRows * 6);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
@@ -727,8 +730,9 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
         float nm[9];
         NormalMatrix(it->world, nm);
         const auto& mats = it->renderer->sharedMaterials;
-        for (size_t i = 0; i < it->model->parts.size(); ++i) {
-            const Part& p = it->model->parts[i];
+        const GpuModel* model = ModelInView(*it, v, d);
+        for (size_t i = 0; i < model->parts.size(); ++i) {
+            const Part& p = model->parts[i];
             const Material* m = nullptr;
             if (!mats.empty()) m = mats[std::min(i, mats.size() - 1)].get();
             BindMaterial(m, p, it->renderer);

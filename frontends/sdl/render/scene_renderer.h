@@ -93,7 +93,9 @@ class SceneRenderer {
     };
     struct Item {
         const MeshRenderer* renderer;
-        const GpuModel* model;
+        const GpuModel* model;  // full detail
+        // Coarser copies for when it is seen small (all `model` when it has none).
+        const GpuModel* detail[meshes::kDetailLevels];
         Mat4 world;
         Vec3 center;
         float radius;
@@ -102,7 +104,9 @@ class SceneRenderer {
     struct SurfaceLocs;
 
     void Gather();
-    const GpuModel& ModelFor(const std::string& mesh, float roundness, Vec3 scale);
+    const GpuModel& ModelFor(const std::string& mesh, float roundness, Vec3 scale, int detail = 0);
+    // The detail level for an item in a view, from its size on screen.
+    static const GpuModel* ModelInView(const Item& it, const ViewSetup& v, float distance);
     GpuModel Upload(const meshes::Model& m);
     void ShadowPass(const ViewSetup& v);
     void DrawSky(const ViewSetup& v);

@@ -164,60 +164,48 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// The sky's gradient, glow and haze change slowly across the view, so they are
-// worked out at the corners of a screen grid and blended; only the sun's disc,
-// which has a sharp edge, is shaded per pixel. The grid is drawn with
-// KB_SKY_COLS x KB_SKY_ROWS cells, six vertices each, from the vertex id.
+// The sky on one full-screen triangle. The view direction is linear across the
+// screen, so it is worked out at the corners and only normalised per pixel;
+// the curves use square roots and repeated squaring, which a software
+// rasteriser does far faster than general powers.
 const char* kSkyVS = R"(
 uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec2 ndc = p * 2.0 - 1.0;
+    vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
+    vDir = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec3 vDir;
+out vec4 fragColor;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform float uExposure;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform float uSunSize;
 uniform vec4 uFog;
-out vec3 vColor;
-out vec3 vDir;
+uniform vec2 uSunEdge;  // cosines where the sun's disc starts and where it is full
 void main() {
-    int cell = gl_VertexID / 6;
-    int corner = gl_VertexID - cell * 6;
-    // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
-    int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
-    int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    vec2 ndc = vec2(float(cell % KB_SKY_COLS + cx) / float(KB_SKY_COLS),
-                    float(cell / KB_SKY_COLS + cy) / float(KB_SKY_ROWS)) * 2.0 - 1.0;
-    vec4 a = uInvViewProj * vec4(ndc, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(ndc, 1.0, 1.0);
-    // Linear across the screen, so the blended direction is exact before normalising.
-    vDir = b.xyz / b.w - a.xyz / a.w;
     vec3 dir = normalize(vDir);
     float y = dir.y;
-    vec3 col;
-    if (y >= 0.0) col = mix(uHorizon, uTop, pow(y, 0.45));
-    else col = mix(uHorizon, uGround, pow(min(-y * 4.0, 1.0), 0.6));
-    if (uSunSize > 0.0) col += uSunColor * (pow(max(dot(dir, uSunDir), 0.0), 48.0) * 0.35);
+    vec3 col = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y))
+                        : mix(uHorizon, uGround, sqrt(min(-y * 4.0, 1.0)));
+#if KB_SUN_DISC
+    float s = dot(dir, uSunDir);
+    float g = max(s, 0.0);
+    g *= g; g *= g; g *= g; g *= g;  // s^16
+    float glow = g * g * g;          // s^48
+    col += uSunColor * (smoothstep(uSunEdge.x, uSunEdge.y, s) * 2.0 + glow * 0.35);
+#endif
     col *= uExposure * 2.0;
     if (uFog.w > 0.0) col = mix(col, uFog.rgb, (1.0 - smoothstep(0.0, 0.3, abs(y))) * 0.85);
-    vColor = col;
-    gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFS = R"(
-in vec3 vColor;
-in vec3 vDir;
-out vec4 fragColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunDisc;  // the sun's colour on the disc, exposure and haze applied
-uniform vec2 uSunEdge;  // cosines where the disc starts and where it is full
-void main() {
-    vec3 col = vColor;
-#if KB_SUN_DISC
-    float s = dot(normalize(vDir), uSunDir);
-    col += uSunDisc * smoothstep(uSunEdge.x, uSunEdge.y, s);
-#endif
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -343,16 +331,15 @@ in vec2 vUV;
 in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uText;
 void main() {
-    if (uText == 1) {
-        float d = texture(uTex, vUV).r;
-        float w = max(fwidth(d), 1e-3) * 0.75;
-        float a = smoothstep(0.5 - w, 0.5 + w, d);
-        fragColor = vec4(vColor.rgb, vColor.a * a);
-    } else {
-        fragColor = texture(uTex, vUV) * vColor;
-    }
+#if KB_TEXT
+    float d = texture(uTex, vUV).r;
+    float w = max(fwidth(d), 1e-3) * 0.75;
+    float a = smoothstep(0.5 - w, 0.5 + w, d);
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+#else
+    fragColor = texture(uTex, vUV) * vColor;
+#endif
 }
 )";
 

@@ -13,10 +13,8 @@ extern const char* kSurfaceFS;
 // Depth only, for the sun's shadow map.
 extern const char* kDepthVS;
 extern const char* kDepthFS;
-// Gradient sky on a screen grid of this many cells (KB_SKY_COLS, KB_SKY_ROWS),
-// with the sun's disc per pixel when KB_SUN_DISC is 1.
-constexpr int kSkyCols = 64;
-constexpr int kSkyRows = 36;
+// Gradient sky on a full-screen triangle, with the sun's disc and glow when
+// KB_SUN_DISC is 1.
 extern const char* kSkyVS;
 extern const char* kSkyFS;
 // Rain streaks (lines) and snow flakes (points), positions made from the vertex id.
@@ -28,7 +26,7 @@ extern const char* kColorFS;
 // A texture stretched over the window (the 3D view at a lower render size).
 extern const char* kBlitVS;
 extern const char* kBlitFS;
-// Interface quads: colour times texture, or signed-distance text.
+// Interface quads: colour times texture, or signed-distance text when KB_TEXT is 1.
 extern const char* kUiVS;
 extern const char* kUiFS;
 

@@ -237,9 +237,14 @@ TextureCache::~TextureCache() = default;
 void TextureCache::Configure(GLuint id, bool mipmaps, int levels) {
     glBindTexture(GL_TEXTURE_2D, id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(
-        GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-        !mipmaps ? GL_LINEAR : (software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR));
+    // A software rasteriser pays for every texel it blends: one mip level, and
+    // at the lowest quality the nearest texel of it when the surface is seen
+    // shrunk (close up it is still blended, so near walls stay smooth).
+    GLint minify = GL_LINEAR_MIPMAP_LINEAR;
+    if (software_)
+        minify = QualitySettings::GetQualityLevel() == 0 ? GL_NEAREST_MIPMAP_NEAREST
+                                                         : GL_LINEAR_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, !mipmaps ? GL_LINEAR : minify);
     if (mipmaps) {
         // The texture limit skips the largest levels, but never past the
         // smallest one: a base level beyond it would leave the texture
@@ -339,9 +344,11 @@ const GpuTexture& TextureCache::Get(const std::string& name, const std::string& 
 void TextureCache::ApplyQuality() {
     int limit = std::clamp(QualitySettings::masterTextureLimit, 0, 3);
     int aniso = static_cast<int>(QualitySettings::anisotropicFiltering);
-    if (limit == appliedLimit_ && aniso == appliedAniso_) return;
+    int level = QualitySettings::GetQualityLevel();
+    if (limit == appliedLimit_ && aniso == appliedAniso_ && level == appliedLevel_) return;
     appliedLimit_ = limit;
     appliedAniso_ = aniso;
+    appliedLevel_ = level;
     for (auto [id, levels] : mipmapped_) Configure(id, true, levels);
 }
 
@@ -352,7 +359,7 @@ void TextureCache::Release() {
     if (!ids.empty()) glDeleteTextures(static_cast<GLsizei>(ids.size()), ids.data());
     cache_.clear();
     mipmapped_.clear();
-    appliedLimit_ = appliedAniso_ = -1;
+    appliedLimit_ = appliedAniso_ = appliedLevel_ = -1;
 }
 
 }  // namespace kb

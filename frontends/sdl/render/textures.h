@@ -48,7 +48,7 @@ class TextureCache {
     void Configure(GLuint id, bool mipmaps, int levels);
     std::map<std::string, GpuTexture> cache_;
     std::vector<std::pair<GLuint, int>> mipmapped_;  // texture, mipmap levels
-    int appliedLimit_ = -1, appliedAniso_ = -1;
+    int appliedLimit_ = -1, appliedAniso_ = -1, appliedLevel_ = -1;
     bool software_ = false;
 };
 

@@ -38,11 +38,19 @@ UiRenderer::~UiRenderer() = default;
 bool UiRenderer::Init(TextureCache* textures, std::string& err) {
     Shutdown();
     textures_ = textures;
-    program_ = gl::BuildProgram(shaders::kUiVS, shaders::kUiFS, err);
-    if (!program_) return false;
-    locScreen_ = glGetUniformLocation(program_, "uScreen");
-    locText_ = glGetUniformLocation(program_, "uText");
-    locTex_ = glGetUniformLocation(program_, "uTex");
+    for (int text = 0; text < 2; ++text) {
+        std::string fs =
+            std::string("#define KB_TEXT ") + (text ? "1" : "0") + "\n" + shaders::kUiFS;
+        programs_[text] = gl::BuildProgram(shaders::kUiVS, fs.c_str(), err);
+        if (!programs_[text]) {
+            Shutdown();
+            return false;
+        }
+        locScreen_[text] = glGetUniformLocation(programs_[text], "uScreen");
+        glUseProgram(programs_[text]);
+        glUniform1i(glGetUniformLocation(programs_[text], "uTex"), 0);
+    }
+    glUseProgram(0);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -63,10 +71,14 @@ bool UiRenderer::Init(TextureCache* textures, std::string& err) {
 }
 
 void UiRenderer::Shutdown() {
-    if (program_) glDeleteProgram(program_);
+    for (GLuint& p : programs_)
+        if (p) {
+            glDeleteProgram(p);
+            p = 0;
+        }
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
-    program_ = vao_ = vbo_ = 0;
+    vao_ = vbo_ = 0;
     fonts_.Release();
     batch_.clear();
 }
@@ -97,9 +109,11 @@ void UiRenderer::Begin(int w, int h) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(program_);
-    glUniform2f(locScreen_, static_cast<float>(w), static_cast<float>(h));
-    glUniform1i(locTex_, 0);
+    for (int k = 0; k < 2; ++k) {
+        glUseProgram(programs_[k]);
+        glUniform2f(locScreen_[k], static_cast<float>(w), static_cast<float>(h));
+    }
+    glUseProgram(programs_[0]);
     glBindVertexArray(vao_);
     glActiveTexture(GL_TEXTURE0);
     texture_ = 0;
@@ -123,7 +137,7 @@ void UiRenderer::Flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                  batch_.data(), GL_STREAM_DRAW);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : textures_->White().id);
-    glUniform1i(locText_, text_ ? 1 : 0);
+    glUseProgram(programs_[text_ ? 1 : 0]);
     if (clipOn_) {
         glEnable(GL_SCISSOR_TEST);
         int x0 = static_cast<int>(std::floor(clip_.x)), y0 = static_cast<int>(std::floor(clip_.y));
@@ -421,7 +435,7 @@ void UiRenderer::DrawMinimap(MinimapView& view, SceneRenderer& scene, int window
 
 void UiRenderer::Draw(int windowW, int windowH, SceneRenderer& scene) {
     drawCalls_ = 0;
-    if (!program_ || windowW <= 0 || windowH <= 0) return;
+    if (!programs_[0] || windowW <= 0 || windowH <= 0) return;
     std::vector<UI::DrawItem> items;
     UI::CollectDrawList(items);
     // Minimap views: drawn where their interface element is drawn (so panels
@@ -457,7 +471,7 @@ void UiRenderer::Draw(int windowW, int windowH, SceneRenderer& scene) {
 }
 
 void UiRenderer::DrawOverlay(int windowW, int windowH, const std::vector<std::string>& lines) {
-    if (!program_ || lines.empty() || !fonts_.ok()) return;
+    if (!programs_[0] || lines.empty() || !fonts_.ok()) return;
     const Font& font = fonts_.For("");
     const float px = 13;
     float w = 0;

@@ -65,8 +65,10 @@ class UiRenderer {
     TextureCache* textures_ = nullptr;
     FontSet fonts_;
     bool fontWarned_ = false;
-    GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint locScreen_ = -1, locText_ = -1, locTex_ = -1;
+    // Images and text are separate programs: a shared one with a switch would
+    // make every image pixel pay for the text's filtering on a software rasteriser.
+    GLuint programs_[2] = {}, vao_ = 0, vbo_ = 0;
+    GLint locScreen_[2] = {-1, -1};
     std::vector<Vertex> batch_;
     GLuint texture_ = 0;
     bool text_ = false;
