@@ -121,6 +121,37 @@ TEST_F(SceneRenderTest, NightIsDarkAndItsLampsLightTheStreet) {
     EXPECT_GT(a.luma(), b.luma() + 6) << a.luma() << " vs " << b.luma();
 }
 
+// Lamps are chosen per object: each block is lit by the lamp above it even
+// when the view holds more lamps than the quality level shades per object.
+TEST_F(SceneRenderTest, EveryBlockGetsTheLampAboveItBeyondTheLampCount) {
+    kb::QualitySettings::SetQualityLevel(0);  // two lamps per object
+    ASSERT_EQ(kb::QualitySettings::current().pixelLightCount, 2);
+    kb::Material* m = kb::Materials::Create("Block");
+    m->setMainColor({0.8f, 0.8f, 0.8f, 1});
+    kb::RenderSettings::ambientLight = {0.02f, 0.02f, 0.02f, 1};
+    auto* cam = TopCamera({0, 14, 0});
+    const float xs[] = {-7.5f, -4.5f, -1.5f, 1.5f, 4.5f, 7.5f};
+    std::vector<kb::Light*> lamps;
+    for (float x : xs) {
+        Box("box", {x, 0.5f, 0}, {2, 1, 2}, m);
+        auto* g = kb::GameObject::Create("Lamp");
+        g->transform()->setPosition({x, 2.2f, 0});
+        auto* l = g->AddComponent<kb::Light>();
+        l->type = kb::LightType::Point;
+        l->range = 2.4f;
+        l->intensity = 1.5f;
+        lamps.push_back(l);
+    }
+    Frame lit = Render();
+    for (kb::Light* l : lamps) l->setEnabled(false);
+    Frame dark = Render();
+    for (float x : xs) {
+        auto [px, py] = PixelOf(cam, {x, 1, 0});
+        Rgb a = lit.Mean(px - 2, py - 2, 4, 4), b = dark.Mean(px - 2, py - 2, 4, 4);
+        EXPECT_GT(a.luma(), b.luma() + 40) << "block at x " << x;
+    }
+}
+
 TEST_F(SceneRenderTest, LowerRenderResolutionStillFillsTheWindow) {
     kb::TestSceneOptions o;
     o.hud = false;

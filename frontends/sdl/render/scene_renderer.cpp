@@ -551,49 +551,82 @@ void SceneRenderer::DrawSky(const ViewSetup& v) {
     glEnable(GL_CULL_FACE);
 }
 
-int SceneRenderer::SetupLights(const ViewSetup& v, float* pos, float* col, float* dir) {
-    int maxLights = std::min(QualitySettings::current().pixelLightCount, shaders::kMaxLights);
-    struct Cand {
-        const Light* light;
-        float score;
-    };
-    std::vector<Cand> cands;
+void SceneRenderer::GatherViewLights(const ViewSetup& v) {
+    std::vector<SurfaceView::ViewLight>& out = view_.lights;
+    out.clear();
     float far = std::min(v.farPlane, QualitySettings::current().drawDistance);
     for (const Light* li : lights_) {
         if (li->type == LightType::Directional || li->intensity <= 0 || li->range <= 0) continue;
-        float d = Distance(li->transform()->position(), v.position) - li->range;
-        if (d > far) continue;
-        cands.push_back({li, d});
-    }
-    std::sort(cands.begin(), cands.end(),
-              [](const Cand& a, const Cand& b) { return a.score < b.score; });
-    int n = std::min(static_cast<int>(cands.size()), maxLights);
-    for (int i = 0; i < shaders::kMaxLights; ++i) {
-        // Unused slots: black, far away, with a range that divides safely.
-        pos[i * 4 + 1] = -1e6f;
-        pos[i * 4 + 3] = 1;
-        dir[i * 4 + 3] = -2;
-    }
-    for (int i = 0; i < n; ++i) {
-        const Light* li = cands[static_cast<size_t>(i)].light;
         Vec3 p = li->transform()->position();
+        if (Distance(p, v.position) - li->range > far) continue;
+        SurfaceView::ViewLight l;
+        l.pos[0] = p.x;
+        l.pos[1] = p.y;
+        l.pos[2] = p.z;
+        l.pos[3] = 1.f / (li->range * li->range);
+        l.range = li->range;
+        l.col[0] = li->color.r * li->intensity;
+        l.col[1] = li->color.g * li->intensity;
+        l.col[2] = li->color.b * li->intensity;
         Vec3 f = li->transform()->forward().normalized();
-        pos[i * 4 + 0] = p.x;
-        pos[i * 4 + 1] = p.y;
-        pos[i * 4 + 2] = p.z;
-        pos[i * 4 + 3] = li->range;
-        col[i * 4 + 0] = li->color.r * li->intensity;
-        col[i * 4 + 1] = li->color.g * li->intensity;
-        col[i * 4 + 2] = li->color.b * li->intensity;
-        dir[i * 4 + 0] = f.x;
-        dir[i * 4 + 1] = f.y;
-        dir[i * 4 + 2] = f.z;
-        dir[i * 4 + 3] = li->type == LightType::Spot
-                             ? std::cos(Clamp(li->spotAngle, 1.f, 179.f) * 0.5f * kDeg2Rad)
-                             : -2.f;
+        l.dir[0] = f.x;
+        l.dir[1] = f.y;
+        l.dir[2] = f.z;
+        l.dir[3] = li->type == LightType::Spot
+                       ? std::cos(Clamp(li->spotAngle, 1.f, 179.f) * 0.5f * kDeg2Rad)
+                       : -2.f;
+        out.push_back(l);
+    }
+}
+
+int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
+    SurfaceView& sv = view_;
+    if (sv.lights.empty()) return 0;
+    int maxLights = std::min(QualitySettings::current().pixelLightCount, shaders::kMaxLights);
+    if (maxLights <= 0) return 0;
+    // The lamps that reach the object, most important first: nearest to the
+    // part of it facing the camera, which for a long road is where the camera is.
+    Vec3 toCam = v.position - it.center;
+    float camDist = toCam.length();
+    Vec3 focus =
+        camDist > 1e-4f ? it.center + toCam * (std::min(it.radius, camDist) / camDist) : it.center;
+    struct Cand {
+        int index;
+        float score;
+    };
+    Cand cands[64];
+    int count = 0;
+    for (size_t i = 0; i < sv.lights.size() && count < 64; ++i) {
+        const SurfaceView::ViewLight& l = sv.lights[i];
+        Vec3 p{l.pos[0], l.pos[1], l.pos[2]};
+        if (Distance(p, it.center) > l.range + it.radius) continue;
+        cands[count++] = {static_cast<int>(i), Distance(p, focus) - l.range};
+    }
+    std::sort(cands, cands + count, [](const Cand& a, const Cand& b) { return a.score < b.score; });
+    int n = std::min(count, maxLights);
+    int slots = n > 0 ? surface::LightSlots(n) : 0;
+    for (int i = 0; i < slots; ++i) {
+        float* pos = &sv.lightPos[i * 4];
+        float* col = &sv.lightColor[i * 4];
+        float* dir = &sv.lightDir[i * 4];
+        if (i < n) {
+            const SurfaceView::ViewLight& l = sv.lights[static_cast<size_t>(cands[i].index)];
+            std::copy(l.pos, l.pos + 4, pos);
+            std::copy(l.col, l.col + 3, col);
+            col[3] = 0;
+            std::copy(l.dir, l.dir + 4, dir);
+        } else {
+            // Unused slots: black, far away, with a range that divides safely.
+            pos[0] = pos[2] = 0;
+            pos[1] = -1e6f;
+            pos[3] = 1;
+            col[0] = col[1] = col[2] = col[3] = 0;
+            dir[0] = dir[1] = dir[2] = 0;
+            dir[3] = -2;
+        }
     }
     stats_.lights = std::max(stats_.lights, n);
-    return n;
+    return slots;
 }
 
 void SceneRenderer::UseSurface(unsigned key) {
@@ -605,12 +638,6 @@ void SceneRenderer::UseSurface(unsigned key) {
     if (p->viewStamp == viewStamp_) return;
     p->viewStamp = viewStamp_;
     const SurfaceView& sv = view_;
-    int slots = surface::SlotsOf(p->key);
-    if (slots > 0) {
-        glUniform4fv(p->lightPos, slots, sv.lightPos);
-        glUniform4fv(p->lightColor, slots, sv.lightColor);
-        glUniform4fv(p->lightDir, slots, sv.lightDir);
-    }
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, sv.viewProj.m);
     glUniformMatrix4fv(p->shadowMat, 1, GL_FALSE, shadowMat_.m);
     glUniform3f(p->sunDir, sunDir_.x, sunDir_.y, sunDir_.z);
@@ -621,7 +648,8 @@ void SceneRenderer::UseSurface(unsigned key) {
     glUniform4fv(p->fog, 1, sv.fog);
 }
 
-void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Renderer* r) {
+void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Renderer* r,
+                                 int lightSlots) {
     // The variant first: which extras this surface needs decides the program
     // the uniforms below go to.
     unsigned features = view_.features;
@@ -637,17 +665,23 @@ void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Rend
         lightmapTex =
             LightmapSettings::lightmaps[static_cast<size_t>(r->lightmapIndex)].lightmapColor;
     if (!lightmapTex.empty()) features |= surface::kLightmapTex;
-    UseSurface(surface::Key(features, view_.slots));
+    GLuint tex = part.texture;
+    if (m && !m->mainTexture().empty()) tex = textures_.Get(m->mainTexture()).id;
+    // No texture (or one that did not load and stands in as white): the
+    // colour alone, without a texture fetch per pixel.
+    if (tex && tex != textures_.White().id) features |= surface::kTexture;
+    UseSurface(surface::Key(features, lightSlots));
     const SurfaceProgram& l = *prog_;
+    if (lightSlots > 0 && !(features & surface::kUnlit)) {
+        glUniform4fv(l.lightPos, lightSlots, view_.lightPos);
+        glUniform4fv(l.lightColor, lightSlots, view_.lightColor);
+        glUniform4fv(l.lightDir, lightSlots, view_.lightDir);
+    }
 
     Color c = m ? m->mainColor() : part.baseColor;
     if (!m && !part.texture) c = part.baseColor;
     glUniform4f(l.color, c.r, c.g, c.b, c.a);
-    GLuint tex = part.texture;
     Vec2 scale{1, 1}, offset{0, 0};
-    if (m && !m->mainTexture().empty()) {
-        tex = textures_.Get(m->mainTexture()).id;
-    }
     if (m) {
         scale = m->mainTextureScale();
         offset = m->mainTextureOffset();
@@ -701,9 +735,7 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
 
     // What every program used in this pass shares; each gets it when first used.
     SurfaceView& sv = view_;
-    for (int i = 0; i < shaders::kMaxLights * 4; ++i) sv.lightPos[i] = sv.lightColor[i] = 0;
-    int lights = SetupLights(v, sv.lightPos, sv.lightColor, sv.lightDir);
-    sv.slots = lights > 0 ? surface::LightSlots(lights) : 0;
+    GatherViewLights(v);
     sv.viewProj = vp;
     sv.camPos = v.position;
     sv.features = 0;
@@ -731,11 +763,12 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
         NormalMatrix(it->world, nm);
         const auto& mats = it->renderer->sharedMaterials;
         const GpuModel* model = ModelInView(*it, v, d);
+        int slots = PickLights(*it, v);
         for (size_t i = 0; i < model->parts.size(); ++i) {
             const Part& p = model->parts[i];
             const Material* m = nullptr;
             if (!mats.empty()) m = mats[std::min(i, mats.size() - 1)].get();
-            BindMaterial(m, p, it->renderer);
+            BindMaterial(m, p, it->renderer, slots);
             // Per part: a part's material may have switched the program.
             glUniformMatrix4fv(prog_->model, 1, GL_FALSE, it->world.m);
             glUniformMatrix3fv(prog_->normalMat, 1, GL_FALSE, nm);

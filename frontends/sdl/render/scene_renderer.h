@@ -113,11 +113,15 @@ class SceneRenderer {
     void DrawItems(const ViewSetup& v, bool transparent);
     void DrawWeather(const ViewSetup& v);
     void DrawLines(const ViewSetup& v);
-    // Picks the view's point and spot lights (nearest first, up to the quality
-    // level's count) into 4-float slots; returns how many.
-    int SetupLights(const ViewSetup& v, float* pos, float* col, float* dir);
-    // Switches to the surface variant the material needs and sets its uniforms.
-    void BindMaterial(const Material* m, const Part& part, const Renderer* r);
+    // The point and spot lights that may reach anything in the view.
+    void GatherViewLights(const ViewSetup& v);
+    // Fills the light slots with the lamps that reach this object (most
+    // important first, up to the quality level's count); returns the slot
+    // count of the variant to use (0 when none reaches it).
+    int PickLights(const Item& it, const ViewSetup& v);
+    // Switches to the surface variant the material needs and sets its
+    // uniforms, with the lamps PickLights chose.
+    void BindMaterial(const Material* m, const Part& part, const Renderer* r, int lightSlots);
     void UseSurface(unsigned key);
 
     bool ready_ = false;
@@ -130,7 +134,12 @@ class SceneRenderer {
         Vec3 camPos;
         float lightPos[shaders::kMaxLights * 4] = {}, lightColor[shaders::kMaxLights * 4] = {},
                                              lightDir[shaders::kMaxLights * 4] = {};
-        int slots = 0;          // lamp slots of the variant
+        struct ViewLight {
+            // Position and 1 / range^2; colour; direction and cone cosine.
+            float pos[4], col[3], dir[4];
+            float range;
+        };
+        std::vector<ViewLight> lights;
         unsigned features = 0;  // shadow and fog, when on
         bool specular = true;
         float fog[4] = {};

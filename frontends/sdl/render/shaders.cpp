@@ -81,6 +81,15 @@ uniform vec4 uFog;
 uniform float uGloss;
 uniform vec4 uLightmapTint;
 
+#if KB_SPECULAR
+// Schlick's stand-in for pow(c, k): one division instead of a logarithm and an
+// exponential per pixel and lamp, with the same peak and nearly the same width.
+float Highlight(float c, float k) {
+    c = max(c, 0.0);
+    return c / (k - k * c + c);
+}
+#endif
+
 #if KB_SHADOW
 float SunShadow() {
     vec3 p = vShadow.xyz / vShadow.w;
@@ -92,7 +101,11 @@ float SunShadow() {
 #endif
 
 void main() {
+#if KB_TEXTURE
     vec4 base = texture(uTex, vUV) * uColor;
+#else
+    vec4 base = uColor;
+#endif
     vec3 col;
 #if KB_UNLIT
     col = base.rgb;
@@ -110,15 +123,16 @@ void main() {
     vec3 v = normalize(uCamPos - vWorld);
     float shininess = mix(8.0, 96.0, uGloss);
     vec3 h = normalize(uSunDir + v);
-    vec3 specular = uSunColor * (pow(max(dot(n, h), 0.0), shininess) * uGloss * sh);
+    vec3 specular = uSunColor * (Highlight(dot(n, h), shininess) * uGloss * sh);
 #endif
 #if KB_LIGHTS > 0
     // A fixed count per program variant: the loop unrolls, unused slots are black.
     for (int i = 0; i < KB_LIGHTS; ++i) {
         vec3 d = uLightPos[i].xyz - vWorld;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float x = clamp(1.0 - (dist * dist) / (uLightPos[i].w * uLightPos[i].w), 0.0, 1.0);
+        float dist2 = max(dot(d, d), 1e-8);
+        vec3 l = d * inversesqrt(dist2);
+        // uLightPos.w holds 1 / range^2: smooth fall-off to nothing at the range.
+        float x = clamp(1.0 - dist2 * uLightPos[i].w, 0.0, 1.0);
         float att = x * x;
         if (uLightDir[i].w > -1.5) {
             float c = dot(-l, uLightDir[i].xyz);
@@ -128,7 +142,7 @@ void main() {
         light += uLightColor[i].rgb * (nl * att);
 #if KB_SPECULAR
         vec3 hl = normalize(l + v);
-        specular += uLightColor[i].rgb * (pow(max(dot(n, hl), 0.0), shininess) * uGloss * att);
+        specular += uLightColor[i].rgb * (Highlight(dot(n, hl), shininess) * uGloss * att);
 #endif
     }
 #endif

@@ -30,6 +30,7 @@ std::string Defines(unsigned key) {
     d += "#define KB_SPECULAR " + std::string(specular ? "1" : "0") + "\n";
     d += "#define KB_EMISSION " + std::string(on(kEmission)) + "\n";
     d += "#define KB_LIGHTMAP_TEX " + std::string(unlit ? "0" : on(kLightmapTex)) + "\n";
+    d += "#define KB_TEXTURE " + std::string(on(kTexture)) + "\n";
     d += "#define KB_LIGHTS " + std::to_string(lights) + "\n";
     d += "#define KB_NEEDS_WORLD " + std::string(world ? "1" : "0") + "\n";
     return d;

@@ -26,6 +26,7 @@ enum Feature : unsigned {
     kSpecular = 1u << 3,     // highlights from the sun and the lamps
     kEmission = 1u << 4,     // emission colour times its map
     kLightmapTex = 1u << 5,  // a baked light map's texture
+    kTexture = 1u << 6,      // a main texture (without one the colour alone)
 };
 constexpr unsigned kLightShift = 8;
 constexpr unsigned kFeatureMask = (1u << kLightShift) - 1;
