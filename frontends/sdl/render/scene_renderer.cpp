@@ -308,6 +308,7 @@ SceneRenderer::GpuModel SceneRenderer::Upload(const meshes::Model& m) {
     if (!g.parts.empty()) {
         g.center = (lo + hi) * 0.5f;
         g.radius = (hi - lo).length() * 0.5f;
+        g.halfSize = (hi - lo) * 0.5f;
     }
     return g;
 }
@@ -382,13 +383,20 @@ void SceneRenderer::Gather() {
         Vec3 scale = t->lossyScale();
         const GpuModel& m = ModelFor(f->mesh, f->roundness, scale);
         if (m.parts.empty()) continue;
-        Item it{r, &m, {}, t->localToWorld(), {}, 0, r->gameObject()->layer};
+        Item it{r, &m, {}, t->localToWorld(), {}, 0, {}, r->gameObject()->layer};
         bool levels = meshes::HasDetailLevels(f->mesh);
         for (int d = 0; d < meshes::kDetailLevels; ++d)
             it.detail[d] = levels && d > 0 ? &ModelFor(f->mesh, f->roundness, scale, d) : &m;
         it.center = it.world.MultiplyPoint(m.center);
         float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         it.radius = m.radius * s;
+        // The world box: each axis gathers the model box's extents through
+        // the absolute values of the transform's columns.
+        const float* w = it.world.m;
+        Vec3 e = m.halfSize;
+        it.halfSize = {std::fabs(w[0]) * e.x + std::fabs(w[4]) * e.y + std::fabs(w[8]) * e.z,
+                       std::fabs(w[1]) * e.x + std::fabs(w[5]) * e.y + std::fabs(w[9]) * e.z,
+                       std::fabs(w[2]) * e.x + std::fabs(w[6]) * e.y + std::fabs(w[10]) * e.z};
         items_.push_back(it);
     }
     // The sun: the one named in RenderSettings, else the brightest directional light.
@@ -599,7 +607,12 @@ int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
     for (size_t i = 0; i < sv.lights.size() && count < 64; ++i) {
         const SurfaceView::ViewLight& l = sv.lights[i];
         Vec3 p{l.pos[0], l.pos[1], l.pos[2]};
-        if (Distance(p, it.center) > l.range + it.radius) continue;
+        // Reaches the object's box at all?
+        Vec3 off = p - it.center;
+        Vec3 out{std::max(std::fabs(off.x) - it.halfSize.x, 0.f),
+                 std::max(std::fabs(off.y) - it.halfSize.y, 0.f),
+                 std::max(std::fabs(off.z) - it.halfSize.z, 0.f)};
+        if (out.sqrLength() > l.range * l.range) continue;
         cands[count++] = {static_cast<int>(i), Distance(p, focus) - l.range};
     }
     std::sort(cands, cands + count, [](const Cand& a, const Cand& b) { return a.score < b.score; });

@@ -90,6 +90,7 @@ class SceneRenderer {
         std::vector<Part> parts;
         Vec3 center;
         float radius = 0.87f;
+        Vec3 halfSize{0.5f, 0.5f, 0.5f};  // of the box around it, about `center`
     };
     struct Item {
         const MeshRenderer* renderer;
@@ -99,6 +100,7 @@ class SceneRenderer {
         Mat4 world;
         Vec3 center;
         float radius;
+        Vec3 halfSize;  // of its box in the world, about `center`
         int layer;
     };
     struct SurfaceLocs;

@@ -189,14 +189,19 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
     Mesh("Ground", "plane", {0, 0, 80}, {400, 1, 400},
          Mat("Grass", night ? Color{0.25f, 0.3f, 0.25f, 1} : Color{0.48f, 0.62f, 0.34f, 1},
              "builtin/grass", {60, 60}));
-    Mesh("Road", "box", {0, 0.02f, 80}, {9, 0.04f, 240},
-         Mat("Road", {0.42f, 0.42f, 0.44f, 1}, "builtin/road", {1, 24}));
-    Material* walk = Mat("Pavement", {0.78f, 0.76f, 0.72f, 1}, "builtin/paving", {1.5f, 60});
-    Mesh("PavementL", "box", {-6.75f, 0.1f, 80}, {4.5f, 0.2f, 240}, walk);
-    Mesh("PavementR", "box", {6.75f, 0.1f, 80}, {4.5f, 0.2f, 240}, walk);
-    Material* kerb = Mat("Kerb", {0.6f, 0.6f, 0.6f, 1}, "builtin/concrete", {1, 60});
-    Mesh("KerbL", "box", {-4.6f, 0.12f, 80}, {0.25f, 0.24f, 240}, kerb);
-    Mesh("KerbR", "box", {4.6f, 0.12f, 80}, {0.25f, 0.24f, 240}, kerb);
+    // The street in 20 m pieces, as a level's road is laid: each piece is lit
+    // only by the lamps near it.
+    Material* road = Mat("Road", {0.42f, 0.42f, 0.44f, 1}, "builtin/road", {1, 2});
+    Material* walk = Mat("Pavement", {0.78f, 0.76f, 0.72f, 1}, "builtin/paving", {1.5f, 5});
+    Material* kerb = Mat("Kerb", {0.6f, 0.6f, 0.6f, 1}, "builtin/concrete", {1, 5});
+    for (int i = 0; i < 12; ++i) {
+        float z = -30 + 20 * static_cast<float>(i);
+        Mesh("Road", "box", {0, 0.02f, z}, {9, 0.04f, 20}, road);
+        Mesh("PavementL", "box", {-6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk);
+        Mesh("PavementR", "box", {6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk);
+        Mesh("KerbL", "box", {-4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb);
+        Mesh("KerbR", "box", {4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb);
+    }
 
     // Buildings on both sides.
     static const Color palette[] = {{0.86f, 0.8f, 0.7f, 1},
