@@ -133,11 +133,10 @@ void main() {
         vec3 l = d * inversesqrt(dist2);
         // uLightPos.w holds 1 / range^2: smooth fall-off to nothing at the range.
         float x = clamp(1.0 - dist2 * uLightPos[i].w, 0.0, 1.0);
-        float att = x * x;
-        if (uLightDir[i].w > -1.5) {
-            float c = dot(-l, uLightDir[i].xyz);
-            att *= smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08, c);
-        }
+        // The cone: a point lamp's cosine of -2 lets every direction through.
+        // Without a branch, which would run both ways per pixel anyway.
+        float att = x * x * smoothstep(uLightDir[i].w, uLightDir[i].w + 0.08,
+                                       dot(-l, uLightDir[i].xyz));
         float nl = max(dot(n, l), 0.0);
         light += uLightColor[i].rgb * (nl * att);
 #if KB_SPECULAR

@@ -68,7 +68,6 @@ class SurfacePrograms {
     void Release();
     // The program of `key`; never null after a successful Init.
     SurfaceProgram* Get(unsigned key);
-    int built() const { return static_cast<int>(programs_.size()); }
 
   private:
     SurfaceProgram* Build(unsigned key, std::string& err);
