@@ -280,6 +280,7 @@ struct QualityLevel {
     int pixelLightCount;    // point and spot lights shaded per frame
     float particleDensity;  // fraction of an emitter's particles drawn
     bool specular;          // highlights from the sun and the lamps
+    bool vertexLighting;    // sun and sky light worked out per vertex where no lamp reaches
 };
 
 class QualitySettings {

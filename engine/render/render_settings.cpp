@@ -47,9 +47,9 @@ KB_REFLECT(LightmapData) {
 
 namespace {
 const QualityLevel kPresets[QualitySettings::kLevelCount] = {
-    {"Low", false, 1024, 0, 150, 0, 2, 0.25f, false},
-    {"Medium", false, 1024, 0, 300, 2, 4, 0.6f, true},
-    {"High", true, 2048, 60, 600, 4, 8, 1.f, true},
+    {"Low", false, 1024, 0, 150, 0, 2, 0.25f, false, true},
+    {"Medium", false, 1024, 0, 300, 2, 4, 0.6f, true, false},
+    {"High", true, 2048, 60, 600, 4, 8, 1.f, true, false},
 };
 int gLevel = 2;
 int gAntiAliasing = kPresets[2].antiAliasing;

@@ -262,6 +262,27 @@ TEST_F(SceneRenderTest, FogAndUnlitSurfacesEachShowTheirOwnLook) {
     EXPECT_LT(u1.b, u0.b - 60);
 }
 
+// The lowest quality works the sun's light out per vertex: on flat faces it
+// must come out as the per-pixel light of the higher levels does.
+TEST_F(SceneRenderTest, LightPerVertexMatchesLightPerPixelOnFlatFaces) {
+    kb::Material* m = kb::Materials::Create("Crate");
+    m->setMainColor({0.7f, 0.5f, 0.3f, 1});
+    m->SetFloat("_Glossiness", 0);  // no highlight at either level
+    Box("box", {0, 0.5f, 0}, {3, 1, 3}, m);
+    Sun({60, 20, 0}, 0.9f);
+    auto* cam = TopCamera({0, 9, 0});
+    auto [x, y] = PixelOf(cam, {0, 1, 0});
+    kb::QualitySettings::SetQualityLevel(1);
+    Rgb perPixel = Render().Mean(x - 3, y - 3, 6, 6);
+    kb::QualitySettings::SetQualityLevel(0);
+    ASSERT_TRUE(kb::QualitySettings::current().vertexLighting);
+    Rgb perVertex = Render().Mean(x - 3, y - 3, 6, 6);
+    EXPECT_GT(perPixel.luma(), 60);
+    EXPECT_NEAR(perVertex.r, perPixel.r, 3);
+    EXPECT_NEAR(perVertex.g, perPixel.g, 3);
+    EXPECT_NEAR(perVertex.b, perPixel.b, 3);
+}
+
 TEST_F(SceneRenderTest, SpheresSeenSmallAreDrawnWithFewerTriangles) {
     kb::Material* m = kb::Materials::Create("Ball");
     auto* ball = Box("sphere", {0, 0, 0}, {2, 2, 2}, m);

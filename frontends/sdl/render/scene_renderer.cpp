@@ -683,6 +683,12 @@ void SceneRenderer::BindMaterial(const Material* m, const Part& part, const Rend
     // No texture (or one that did not load and stands in as white): the
     // colour alone, without a texture fetch per pixel.
     if (tex && tex != textures_.White().id) features |= surface::kTexture;
+    // Per-vertex light where nothing needs the normal per pixel; a two-sided
+    // surface does (its back faces turn the normal round).
+    bool twoSided = m && m->floats().count("_Cull") && m->GetFloat("_Cull") == 0;
+    if (view_.vertexLighting && lightSlots == 0 && !twoSided &&
+        !(features & (surface::kShadow | surface::kSpecular | surface::kUnlit)))
+        features |= surface::kVertexLit;
     UseSurface(surface::Key(features, lightSlots));
     const SurfaceProgram& l = *prog_;
     if (lightSlots > 0 && !(features & surface::kUnlit)) {
@@ -760,6 +766,7 @@ void SceneRenderer::DrawItems(const ViewSetup& v, bool transparent) {
     sv.fog[2] = RenderSettings::fogColor.b;
     sv.fog[3] = fog ? RenderSettings::fogDensity : 0;
     sv.specular = QualitySettings::current().specular;
+    sv.vertexLighting = QualitySettings::current().vertexLighting;
     ++viewStamp_;
     prog_ = nullptr;
     glActiveTexture(GL_TEXTURE3);

@@ -144,6 +144,7 @@ class SceneRenderer {
         std::vector<ViewLight> lights;
         unsigned features = 0;  // shadow and fog, when on
         bool specular = true;
+        bool vertexLighting = false;
         float fog[4] = {};
     } view_;
     unsigned viewStamp_ = 0;

@@ -19,7 +19,13 @@ out vec2 vUV;
 #if KB_NEEDS_WORLD
 out vec3 vWorld;
 #endif
-#if !KB_UNLIT
+#if KB_VERTEX_LIT
+// Sun and sky light at the corners: exact on flat faces, close on curved ones.
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+out vec3 vLight;
+#elif !KB_UNLIT
 out vec3 vNormal;
 #endif
 #if KB_LIGHTMAP_TEX
@@ -34,7 +40,10 @@ void main() {
 #if KB_NEEDS_WORLD
     vWorld = w.xyz;
 #endif
-#if !KB_UNLIT
+#if KB_VERTEX_LIT
+    vec3 vn = normalize(uNormalMat * aNormal);
+    vLight = uAmbient * (0.7 + 0.3 * vn.y) + uSunColor * max(dot(vn, uSunDir), 0.0);
+#elif !KB_UNLIT
     vNormal = uNormalMat * aNormal;
 #endif
 #if KB_LIGHTMAP_TEX
@@ -52,7 +61,9 @@ in vec2 vUV;
 #if KB_NEEDS_WORLD
 in vec3 vWorld;
 #endif
-#if !KB_UNLIT
+#if KB_VERTEX_LIT
+in vec3 vLight;
+#elif !KB_UNLIT
 in vec3 vNormal;
 #endif
 #if KB_LIGHTMAP_TEX
@@ -110,6 +121,9 @@ void main() {
 #if KB_UNLIT
     col = base.rgb;
 #else
+#if KB_VERTEX_LIT
+    vec3 light = vLight;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uSunDir), 0.0);
@@ -144,6 +158,7 @@ void main() {
         specular += uLightColor[i].rgb * (Highlight(dot(n, hl), shininess) * uGloss * att);
 #endif
     }
+#endif
 #endif
     vec3 lm = uLightmapTint.rgb;
 #if KB_LIGHTMAP_TEX

@@ -21,6 +21,8 @@ std::string Defines(unsigned key) {
     bool unlit = key & kUnlit;
     int lights = unlit ? 0 : SlotsOf(key);
     bool specular = !unlit && (key & kSpecular);
+    bool shadow = !unlit && (key & kShadow);
+    bool vertexLit = !unlit && (key & kVertexLit) && lights == 0 && !shadow && !specular;
     // The world position feeds the lamps, the highlights and the fog.
     bool world = lights > 0 || specular || (key & kFog);
     std::string d;
@@ -33,6 +35,7 @@ std::string Defines(unsigned key) {
     d += "#define KB_TEXTURE " + std::string(on(kTexture)) + "\n";
     d += "#define KB_LIGHTS " + std::to_string(lights) + "\n";
     d += "#define KB_NEEDS_WORLD " + std::string(world ? "1" : "0") + "\n";
+    d += "#define KB_VERTEX_LIT " + std::string(vertexLit ? "1" : "0") + "\n";
     return d;
 }
 

@@ -27,6 +27,8 @@ enum Feature : unsigned {
     kEmission = 1u << 4,     // emission colour times its map
     kLightmapTex = 1u << 5,  // a baked light map's texture
     kTexture = 1u << 6,      // a main texture (without one the colour alone)
+    kVertexLit = 1u << 7,    // sun and sky light per vertex (only without lamps,
+                             // shadow or highlights, and on one-sided surfaces)
 };
 constexpr unsigned kLightShift = 8;
 constexpr unsigned kFeatureMask = (1u << kLightShift) - 1;
