@@ -195,6 +195,42 @@ TEST_F(SceneRenderTest, SunShadowDarkensTheGroundOnlyAtHighQuality) {
     }
 }
 
+// The shadow map may be redrawn only every other frame on a software
+// rasteriser: a moving caster's shadow must still follow within two frames,
+// and a new set of casters must show at once.
+TEST_F(SceneRenderTest, ShadowsFollowAMovedCasterAndANewSceneAtOnce) {
+    kb::QualitySettings::SetQualityLevel(2);
+    kb::Material* ground = kb::Materials::Create("Ground");
+    ground->setMainColor({0.5f, 0.5f, 0.5f, 1});
+    ground->SetFloat("_Glossiness", 0);
+    Box("plane", {0, 0, 0}, {20, 1, 20}, ground);
+    auto* box = Box("box", {-3, 2, 0}, {1.5f, 1.5f, 1.5f}, ground);
+    Sun({45, 0, 0});
+    auto* cam = TopCamera({0, 12, 0});
+    // Light travelling down and towards +Z: a box at (x, 2, 0) shadows (x, 0, 2).
+    auto shade = [&](const Frame& f, float x) {
+        auto [px, py] = PixelOf(cam, {x, 0, 2});
+        return f.Mean(px - 2, py - 2, 4, 4).luma();
+    };
+    Frame first = Render();
+    ASSERT_TRUE(drawer_->scene().stats().shadows);
+    int open = shade(first, 3);
+    EXPECT_LT(shade(first, -3), open * 0.75);
+
+    box->transform()->setPosition({3, 2, 0});
+    Render();
+    Frame moved = Render();
+    EXPECT_LT(shade(moved, 3), open * 0.75);
+    EXPECT_NEAR(shade(moved, -3), open, 5);
+
+    // Another caster in place of the first: shadowed in its very first frame.
+    kb::Object::Destroy(box);  // gone by the end of the next frame's logic
+    Box("box", {0, 2, 0}, {1.5f, 1.5f, 1.5f}, ground);
+    Frame fresh = Render();
+    EXPECT_LT(shade(fresh, 0), open * 0.75);
+    EXPECT_NEAR(shade(fresh, 3), open, 5);
+}
+
 TEST_F(SceneRenderTest, LineStripAndEmissionAndLightMapTintShowInTheirColours) {
     kb::Material* ground = kb::Materials::Create("Ground");
     ground->setMainColor({0.5f, 0.5f, 0.5f, 1});

@@ -463,6 +463,7 @@ void SceneRenderer::ShadowPass(const ViewSetup& v) {
             shadowFbo_ = shadowTex_ = 0;
         }
         shadowSize_ = size;
+        shadowValid_ = false;
     }
     if (!shadowFbo_) {
         shadowOn_ = false;
@@ -485,6 +486,28 @@ void SceneRenderer::ShadowPass(const ViewSetup& v) {
     Mat4 bias;
     bias.m[0] = bias.m[5] = bias.m[10] = 0.5f;
     bias.m[12] = bias.m[13] = bias.m[14] = 0.5f;
+
+    // A software rasteriser redraws the map every other frame. The map keeps
+    // the matrix it was drawn with, so the world's shadows stay in place and a
+    // moving object's shadow is at most one frame behind. Whatever would make
+    // the old map plainly wrong redraws it at once: another set of casters (a
+    // new scene), another sun, another size or a jump of the camera.
+    size_t casters = 0;
+    for (const Item& it : items_)
+        if (it.renderer->castShadows)
+            casters = casters * 1000003u + reinterpret_cast<uintptr_t>(it.renderer);
+    bool redraw = !software_ || !shadowValid_ || shadowSkipped_ >= 1 || casters != shadowCasters_ ||
+                  Distance(sunDir_, shadowSun_) > 1e-5f ||
+                  Distance(focus, shadowFocus_) > radius * 0.25f;
+    if (!redraw) {
+        ++shadowSkipped_;
+        return;
+    }
+    shadowSkipped_ = 0;
+    shadowValid_ = true;
+    shadowCasters_ = casters;
+    shadowSun_ = sunDir_;
+    shadowFocus_ = focus;
     shadowMat_ = bias * lightVP;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -997,7 +1020,10 @@ void SceneRenderer::RenderWorld(int windowW, int windowH) {
     }
     stats_.cameras = static_cast<int>(views.size());
 
-    if (shadowOn_) ShadowPass(views.front());
+    if (shadowOn_)
+        ShadowPass(views.front());
+    else
+        shadowValid_ = false;
     stats_.shadows = shadowOn_;
 
     glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? msaa_.fbo : 0);

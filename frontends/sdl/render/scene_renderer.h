@@ -154,6 +154,11 @@ class SceneRenderer {
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     Mat4 shadowMat_;
+    // What the map in shadowTex_ was drawn for (see ShadowPass).
+    bool shadowValid_ = false;
+    int shadowSkipped_ = 0;
+    size_t shadowCasters_ = 0;
+    Vec3 shadowSun_, shadowFocus_;
     bool shadowOn_ = false;
     gl::RenderTarget msaa_, resolve_;
     TextureCache textures_;
