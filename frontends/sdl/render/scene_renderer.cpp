@@ -352,7 +352,11 @@ const SceneRenderer::GpuModel& SceneRenderer::ModelFor(const std::string& mesh, 
         meshes::BuildPrimitive("box", 0, Vec3::one(), part.mesh);
         model.parts.push_back(std::move(part));
     }
-    return models_[key] = Upload(model);
+    GpuModel& made = models_[key] = Upload(model);
+    if (ok && detail == 0 && meshes::HasDetailLevels(mesh))
+        for (int d = 1; d < meshes::kDetailLevels; ++d)
+            made.coarser[d - 1] = &ModelFor(mesh, roundness, scale, d);
+    return made;
 }
 
 // ---- gathering -----------------------------------------------------------------
@@ -384,9 +388,9 @@ void SceneRenderer::Gather() {
         const GpuModel& m = ModelFor(f->mesh, f->roundness, scale);
         if (m.parts.empty()) continue;
         Item it{r, &m, {}, t->localToWorld(), {}, 0, {}, r->gameObject()->layer};
-        bool levels = meshes::HasDetailLevels(f->mesh);
-        for (int d = 0; d < meshes::kDetailLevels; ++d)
-            it.detail[d] = levels && d > 0 ? &ModelFor(f->mesh, f->roundness, scale, d) : &m;
+        it.detail[0] = &m;
+        for (int d = 1; d < meshes::kDetailLevels; ++d)
+            it.detail[d] = m.coarser[d - 1] ? m.coarser[d - 1] : &m;
         it.center = it.world.MultiplyPoint(m.center);
         float s = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         it.radius = m.radius * s;
@@ -621,13 +625,9 @@ int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
     float camDist = toCam.length();
     Vec3 focus =
         camDist > 1e-4f ? it.center + toCam * (std::min(it.radius, camDist) / camDist) : it.center;
-    struct Cand {
-        int index;
-        float score;
-    };
-    Cand cands[64];
-    int count = 0;
-    for (size_t i = 0; i < sv.lights.size() && count < 64; ++i) {
+    std::vector<LampChoice>& cands = lampChoices_;
+    cands.clear();
+    for (size_t i = 0; i < sv.lights.size(); ++i) {
         const SurfaceView::ViewLight& l = sv.lights[i];
         Vec3 p{l.pos[0], l.pos[1], l.pos[2]};
         // Reaches the object's box at all?
@@ -636,17 +636,20 @@ int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
                  std::max(std::fabs(off.y) - it.halfSize.y, 0.f),
                  std::max(std::fabs(off.z) - it.halfSize.z, 0.f)};
         if (out.sqrLength() > l.range * l.range) continue;
-        cands[count++] = {static_cast<int>(i), Distance(p, focus) - l.range};
+        cands.push_back({static_cast<int>(i), Distance(p, focus) - l.range});
     }
-    std::sort(cands, cands + count, [](const Cand& a, const Cand& b) { return a.score < b.score; });
-    int n = std::min(count, maxLights);
+    int n = std::min(static_cast<int>(cands.size()), maxLights);
+    // Only the first n need to be in order.
+    std::partial_sort(cands.begin(), cands.begin() + n, cands.end(),
+                      [](const LampChoice& a, const LampChoice& b) { return a.score < b.score; });
     int slots = n > 0 ? surface::LightSlots(n) : 0;
     for (int i = 0; i < slots; ++i) {
         float* pos = &sv.lightPos[i * 4];
         float* col = &sv.lightColor[i * 4];
         float* dir = &sv.lightDir[i * 4];
         if (i < n) {
-            const SurfaceView::ViewLight& l = sv.lights[static_cast<size_t>(cands[i].index)];
+            const SurfaceView::ViewLight& l =
+                sv.lights[static_cast<size_t>(cands[static_cast<size_t>(i)].index)];
             std::copy(l.pos, l.pos + 4, pos);
             std::copy(l.col, l.col + 3, col);
             col[3] = 0;

@@ -91,6 +91,9 @@ class SceneRenderer {
         Vec3 center;
         float radius = 0.87f;
         Vec3 halfSize{0.5f, 0.5f, 0.5f};  // of the box around it, about `center`
+        // Of a full-detail primitive: its coarser copies (made with it, kept in
+        // models_, so the pointers stay valid); null when it has none.
+        const GpuModel* coarser[meshes::kDetailLevels - 1] = {};
     };
     struct Item {
         const MeshRenderer* renderer;
@@ -148,6 +151,11 @@ class SceneRenderer {
         float fog[4] = {};
     } view_;
     unsigned viewStamp_ = 0;
+    struct LampChoice {
+        int index;  // into view_.lights
+        float score;
+    };
+    std::vector<LampChoice> lampChoices_;  // PickLights' scratch, kept to spare allocations
     GLuint depth_ = 0, sky_[2] = {}, weather_ = 0, color_ = 0, blit_ = 0;
     std::unique_ptr<SurfaceLocs> loc_;  // the other programs' locations
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
