@@ -142,6 +142,18 @@ TEST_F(SceneRenderTest, EveryBlockGetsTheLampAboveItBeyondTheLampCount) {
         l->intensity = 1.5f;
         lamps.push_back(l);
     }
+    // Two long-reaching spots aimed at the sky reach every block but light
+    // none: they must not take the blocks' two lamp slots.
+    for (float x : {-1.f, 1.f}) {
+        auto* g = kb::GameObject::Create("Searchlight");
+        g->transform()->setPosition({x, 3, 0});
+        g->transform()->setRotation(kb::Quat::LookRotation({0, 1, 0}, {0, 0, 1}));
+        auto* l = g->AddComponent<kb::Light>();
+        l->type = kb::LightType::Spot;
+        l->range = 40;
+        l->spotAngle = 30;
+        l->intensity = 3;
+    }
     Frame lit = Render();
     for (kb::Light* l : lamps) l->setEnabled(false);
     Frame dark = Render();

@@ -619,12 +619,13 @@ int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
     if (sv.lights.empty()) return 0;
     int maxLights = std::min(QualitySettings::current().pixelLightCount, shaders::kMaxLights);
     if (maxLights <= 0) return 0;
-    // The lamps that reach the object, most important first: nearest to the
-    // part of it facing the camera, which for a long road is where the camera is.
-    Vec3 toCam = v.position - it.center;
-    float camDist = toCam.length();
-    Vec3 focus =
-        camDist > 1e-4f ? it.center + toCam * (std::min(it.radius, camDist) / camDist) : it.center;
+    // The lamps that reach the object, most important first: the brightest
+    // at the point of it nearest the camera (for a long road, the road under
+    // the camera), as the lamp's own fall-off and cone give it there. A lamp
+    // that reaches the object but not that point comes after, nearest first.
+    Vec3 lo = it.center - it.halfSize, hi = it.center + it.halfSize;
+    Vec3 focus{Clamp(v.position.x, lo.x, hi.x), Clamp(v.position.y, lo.y, hi.y),
+               Clamp(v.position.z, lo.z, hi.z)};
     std::vector<LampChoice>& cands = lampChoices_;
     cands.clear();
     for (size_t i = 0; i < sv.lights.size(); ++i) {
@@ -635,13 +636,24 @@ int SceneRenderer::PickLights(const Item& it, const ViewSetup& v) {
         Vec3 out{std::max(std::fabs(off.x) - it.halfSize.x, 0.f),
                  std::max(std::fabs(off.y) - it.halfSize.y, 0.f),
                  std::max(std::fabs(off.z) - it.halfSize.z, 0.f)};
-        if (out.sqrLength() > l.range * l.range) continue;
-        cands.push_back({static_cast<int>(i), Distance(p, focus) - l.range});
+        float gap2 = out.sqrLength();
+        if (gap2 > l.range * l.range) continue;
+        Vec3 d = focus - p;
+        float dist2 = d.sqrLength();
+        float x = Clamp01(1 - dist2 * l.pos[3]);
+        float cone = 1;
+        if (l.dir[3] > -1.5f && dist2 > 1e-8f) {
+            float c = Dot(d, Vec3{l.dir[0], l.dir[1], l.dir[2]}) / std::sqrt(dist2);
+            cone = Clamp01((c - l.dir[3]) / 0.08f);
+        }
+        float bright = (l.col[0] * 0.3f + l.col[1] * 0.6f + l.col[2] * 0.1f) * x * x * cone;
+        // Higher is better: brightness at the focus, then closeness to the object.
+        cands.push_back({static_cast<int>(i), bright - std::sqrt(gap2) * 1e-4f});
     }
     int n = std::min(static_cast<int>(cands.size()), maxLights);
     // Only the first n need to be in order.
     std::partial_sort(cands.begin(), cands.begin() + n, cands.end(),
-                      [](const LampChoice& a, const LampChoice& b) { return a.score < b.score; });
+                      [](const LampChoice& a, const LampChoice& b) { return a.score > b.score; });
     int slots = n > 0 ? surface::LightSlots(n) : 0;
     for (int i = 0; i < slots; ++i) {
         float* pos = &sv.lightPos[i * 4];
