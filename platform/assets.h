@@ -10,8 +10,10 @@
 // under the content folder. The resulting file name is checked like any other.
 // A file holding {"type": "SomeAsset", ...fields} is a data asset of that
 // reflected Asset type; a file holding {"object": ...} is a template (prefab),
-// returned as the GameObject to instantiate; other kinds ("clip", "material")
-// come from loaders that their modules register.
+// returned as the GameObject to instantiate; a file holding {"kind": "level",
+// ...} is a compact description that the template generator registered for
+// its kind turns into a prefab document, built like a prefab file; other kinds
+// ("clip", "material") come from loaders that their modules register.
 //
 // What must stay true: an unknown name, a name that climbs out of the content
 // folder, or a malformed file is a failed load with one clear log line, never a
@@ -25,6 +27,7 @@
 #include <string>
 
 #include "platform/object.h"
+#include "platform/reflect.h"
 
 namespace kb {
 
@@ -68,5 +71,16 @@ class Resources {
 // path (already checked) and returns the asset, or null with `err` set.
 using AssetLoader = std::function<Object*(const std::string& resource, std::string& err)>;
 void RegisterAssetLoader(const std::string& kind, AssetLoader loader);
+
+// For modules whose templates are made from a description: the generator gets
+// the content resource path and the parsed description file, and writes the
+// prefab document {"object": ...} into `prefab`; on failure it returns false
+// with `err` naming the element ("stops[1].at: ..."), and the engine puts the
+// file's name in front. The document is then built like a prefab file and
+// cached under the description's resource path. What it throws is caught and
+// reported as a failed load. Registering a kind again replaces its generator.
+using TemplateGenerator = std::function<bool(const std::string& resource, const json& description,
+                                             json& prefab, std::string& err)>;
+void RegisterTemplateGenerator(const std::string& kind, TemplateGenerator generator);
 
 }  // namespace kb

@@ -13,6 +13,10 @@ std::map<std::string, AssetLoader>& Loaders() {
     static std::map<std::string, AssetLoader> l;
     return l;
 }
+std::map<std::string, TemplateGenerator>& Generators() {
+    static std::map<std::string, TemplateGenerator> g;
+    return g;
+}
 bool EndsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() &&
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -25,6 +29,46 @@ AssetCatalog* Catalog() {
 
 void RegisterAssetLoader(const std::string& kind, AssetLoader loader) {
     Loaders()[kind] = std::move(loader);
+}
+
+void RegisterTemplateGenerator(const std::string& kind, TemplateGenerator generator) {
+    Generators()[kind] = std::move(generator);
+}
+
+bool GenerateTemplate(const std::string& resource, const json& description, json& prefab,
+                      std::string& err) {
+    if (!description.is_object() || !description.contains("kind") ||
+        !description["kind"].is_string()) {
+        err = resource + ": \"kind\" must name a template generator";
+        return false;
+    }
+    std::string kind = description["kind"].get<std::string>();
+    auto it = Generators().find(kind);
+    if (it == Generators().end()) {
+        err = resource + ": no template generator for kind '" + kind + "'";
+        return false;
+    }
+    // A copy: the generator may load other content, which may register more.
+    TemplateGenerator generate = it->second;
+    std::string why;
+    bool ok = false;
+    json out;
+    try {
+        ok = generate(resource, description, out, why);
+    } catch (const std::exception& e) {
+        ok = false;
+        why = e.what();
+    }
+    if (!ok) {
+        err = resource + ": " + (why.empty() ? "the '" + kind + "' generator failed" : why);
+        return false;
+    }
+    if (!out.is_object() || !out.contains("object")) {
+        err = resource + ": the '" + kind + "' generator made no \"object\"";
+        return false;
+    }
+    prefab = std::move(out);
+    return true;
 }
 
 void AssetLoad::OnCompleted(std::function<void(AssetLoad&)> fn) {
@@ -129,7 +173,7 @@ Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resou
         return nullptr;
     }
     Object* out = nullptr;
-    if (j.contains("object")) {
+    if (j.contains("object") || j.contains("kind")) {
         out = LoadPrefabTemplate(resource, err);
     } else if (j.contains("type") && j["type"].is_string()) {
         std::string typeName = j["type"].get<std::string>();
@@ -155,7 +199,8 @@ Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resou
             owned_[resource] = std::move(obj);
         }
     } else {
-        err = resource + ": neither a data asset (\"type\") nor a template (\"object\")";
+        err =
+            resource + ": neither a data asset (\"type\") nor a template (\"object\" or \"kind\")";
         return nullptr;
     }
     if (out) byResource_[resource] = out;

@@ -14,6 +14,11 @@
 
 namespace kb {
 
+// Turns a description file {"kind": ..., ...} into its prefab document through
+// the generator registered for the kind; false with `err` naming the file.
+bool GenerateTemplate(const std::string& resource, const json& description, json& prefab,
+                      std::string& err);
+
 class AssetCatalog {
   public:
     AssetCatalog();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/core/asset_catalog.h"
 #include "engine/core/content_path.h"
 #include "engine/core/engine.h"
 #include "platform/log.h"
@@ -268,6 +269,12 @@ GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err) {
         return nullptr;
     json doc;
     if (!ParseSceneText(resource, text, doc, err)) return nullptr;
+    // A description is first turned into the prefab document its kind makes.
+    if (doc.is_object() && doc.contains("kind")) {
+        json generated;
+        if (!GenerateTemplate(resource, doc, generated, err)) return nullptr;
+        doc = std::move(generated);
+    }
     if (!doc.is_object() || !doc.contains("object")) {
         err = resource + ": a prefab file holds one \"object\"";
         return nullptr;

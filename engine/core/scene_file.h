@@ -10,7 +10,9 @@
 //
 // or a prefab instance {"prefab": "prefabs/Stop", "id": ..., "name": ...,
 // "position": ..., "rotation": ..., "active": ...}. Ids are unique within a file;
-// references name ids of the same file and may point forward.
+// references name ids of the same file and may point forward. A prefab file
+// may instead be a description {"kind": ...}, which its template generator
+// (platform/assets.h) turns into the prefab document first.
 //
 // What must stay true: a file that is malformed, names an unknown component
 // type or field, gives a field the wrong type, repeats an id or leaves a
