@@ -80,6 +80,8 @@ const char* AppUsage() {
            "  --dt S                headless frame step in seconds (default 1/30)\n"
            "  --seed N              random seed (default 1)\n"
            "  --scene NAME          start in this scene of the build list instead of the first\n"
+           "  --play MODE:LEVEL     start that level (0-based) as if chosen in the menus\n"
+           "  --vehicle N           with --play: drive bus N (0-based) instead of the saved one\n"
            "  --data-dir DIR        where the stored settings live (default: XDG data folder)\n"
            "  --content DIR         the content folder (default: ./content)\n"
            "  --set KEY=TYPE:VALUE  store a setting before start (int:N, float:X, string:TEXT, "
@@ -149,6 +151,27 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.seed = static_cast<unsigned>(n);
+        } else if (a == "--play") {
+            const std::string* v = value("MODE:LEVEL");
+            if (!v) return std::nullopt;
+            auto colon = v->find(':');
+            long long m = -1, l = -1;
+            if (colon == std::string::npos || !ToLong(v->substr(0, colon), m) ||
+                !ToLong(v->substr(colon + 1), l) || m < 0 || l < 0 || m > 1000 || l > 100000) {
+                err = "--play: \"" + *v + "\" is not MODE:LEVEL (two numbers from 0, e.g. 0:3)";
+                return std::nullopt;
+            }
+            o.playMode = static_cast<int>(m);
+            o.playLevel = static_cast<int>(l);
+        } else if (a == "--vehicle") {
+            const std::string* v = value("a bus number");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ToLong(*v, n) || n < 0 || n > 1000) {
+                err = "--vehicle: \"" + *v + "\" is not a bus number from 0";
+                return std::nullopt;
+            }
+            o.playVehicle = static_cast<int>(n);
         } else if (a == "--set") {
             const std::string* v = value("KEY=TYPE:VALUE");
             if (!v) return std::nullopt;
@@ -171,6 +194,14 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             err = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.playVehicle >= 0 && o.playMode < 0) {
+        err = "--vehicle goes with --play MODE:LEVEL";
+        return std::nullopt;
+    }
+    if (o.playMode >= 0 && !o.scene.empty()) {
+        err = "--play starts its own scene; leave out --scene";
+        return std::nullopt;
     }
     if (o.demo && !o.scriptFile.empty()) {
         err = "--demo plays its own script; leave out --script";

@@ -29,6 +29,9 @@ struct AppOptions {
     std::string contentDir;  // "" -> ./content next to the source tree or $KB_CONTENT_DIR
     std::string scriptFile;
     std::string scene;  // first scene by name; "" -> build index 0
+    int playMode = -1;  // --play MODE:LEVEL; -1 -> the menus as usual
+    int playLevel = -1;
+    int playVehicle = -1;  // --vehicle N; -1 -> the saved choice
     std::string logFile;
     unsigned seed = 1;
     float dt = 1.f / 30.f;

@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "frontends/headless/headless_loop.h"
 #include "frontends/headless/script.h"
+#include "platform/launch.h"
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     ApplySets(opts);
+    kb::Launch::play = {opts.playMode, opts.playLevel, opts.playVehicle};
 
     RegisterUiActions();
     kb::Script::SetScreenSizeSource([] { return kb::UI::screenSize(); });

@@ -223,8 +223,24 @@ void GameplayController::spawnvehicle() {
             if (HUDListner* hud = Toolbox::HUDListner()) Show(hud->Speedlimitwarning, true);
     }
     Show(Vehiclecamera, true);
+    // The scene's minimap views are listed here when the scene names them;
+    // otherwise every view of the scene follows the bus. A view without its
+    // own screen element draws into the HUD's minimap frame.
+    std::vector<MinimapView*> views;
     for (auto& m : miniMAP)
-        if (MinimapView* v = m.get()) v->SetTarget(bus);
+        if (MinimapView* v = m.get()) views.push_back(v);
+    if (miniMAP.empty()) views = FindObjectsOfType<MinimapView>();
+    GameObject* frame = GameObject::Find("MinimapFrame");
+    if (!views.empty() && !bus->GetComponent<MinimapMarker>()) {
+        auto* mark = bus->AddComponent<MinimapMarker>();
+        mark->icon = "builtin/circle";
+        mark->color = {1, 0.78f, 0.1f, 1};
+        mark->iconSize = 22;
+    }
+    for (MinimapView* v : views) {
+        v->SetTarget(bus);
+        if (!v->viewportElement && frame) v->viewportElement = frame->GetComponent<RectTransform>();
+    }
     if (gametutorial)
         if (HUDListner* hud = Toolbox::HUDListner()) Show(hud->Tutorial, true);
     vehiclePlaced_ = true;

@@ -9,10 +9,12 @@
 #include "core/DB.h"
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
+#include "menus/GunSelectionListner.h"
 #include "menus/MessageListner.h"
 #include "menus/UIManager.h"
 #include "platform/assets.h"
 #include "platform/device.h"
+#include "platform/launch.h"
 #include "platform/scene.h"
 
 namespace kb {
@@ -54,6 +56,11 @@ std::string Blanks(std::string s) {
 }  // namespace
 
 void GameManager::Start() {
+    if (Launch::play.requested()) {
+        DirectPlay play = Launch::play;
+        Launch::play = {};  // once per run: the menus take over after this level
+        if (StartDirectPlay(play)) return;
+    }
     if (SoundsManager* s = Toolbox::Soundmanager()) s->PlayMusic_Menu();
     DB* db = Toolbox::DB();
     if (!db || !db->Prefs().userConsent) {
@@ -62,6 +69,62 @@ void GameManager::Start() {
     }
     StartCoroutine(DelayedLoad(Constants::sceneIndex_Menu, 10));
     Invoke("Appopenadd", 8);
+}
+
+// A level started from the command line goes the way the menus send it: the
+// choice goes into the saved state, the level's data is fetched, and its
+// weather picks the scene, loaded by name as the gameplay loading screen does.
+bool GameManager::StartDirectPlay(const DirectPlay& play) {
+    DB* db = Toolbox::DB();
+    if (!db) return false;
+    Prefs_Data& p = db->Prefs();
+    auto refuse = [](const std::string& why) {
+        Debug::Log("Direct start refused: " + why + "; going to the menus");
+        return false;
+    };
+    if (play.mode >= static_cast<int>(p.gamedata.size()))
+        return refuse("there is no mode " + std::to_string(play.mode) + " (modes 0 to " +
+                      std::to_string(static_cast<int>(p.gamedata.size()) - 1) + ")");
+    GameData& mode = p.gamedata[static_cast<size_t>(play.mode)];
+    int levels = static_cast<int>(mode.levelUnlocked.size());
+    if (play.level >= levels)
+        return refuse("mode " + std::to_string(play.mode) + " has " + std::to_string(levels) +
+                      " levels, not a level " + std::to_string(play.level));
+    if (play.vehicle >= static_cast<int>(p.vehiclesUnlocked.size()))
+        return refuse("there is no bus " + std::to_string(play.vehicle));
+    p.lastSelectedGameMode = play.mode;
+    mode.lastselectedlevelofchapter = play.level;
+    if (play.vehicle >= 0) p.lastSelectedVehicle = play.vehicle;
+    if (!mode.levelUnlocked[static_cast<size_t>(play.level)])
+        Debug::Log("Direct start: level " + std::to_string(play.level) +
+                   " is locked in the saved progress; playing it anyway");
+    Debug::Log("Direct start: mode " + std::to_string(play.mode) + ", level " +
+               std::to_string(play.level) + ", bus " + std::to_string(p.lastSelectedVehicle));
+    auto load =
+        Addressables::LoadAssetAsync(GunSelectionListner::LevelDataAddress(play.mode, play.level));
+    Ref<GameManager> self(this);
+    load->OnCompleted([self](AssetLoad& l) {
+        GameManager* gm = self.get();
+        DB* db = Toolbox::DB();
+        auto* d = l.resultAs<LevelsData>();
+        if (!gm || !db) return;
+        if (!l.succeeded || !d) {
+            Debug::Log("AdressableAssets Failed to Load");
+            Debug::Log("Direct start: the level data could not be loaded; going to the menus");
+            gm->StartCoroutine(gm->DelayedLoad(Constants::sceneIndex_Menu, 0));
+            return;
+        }
+        gm->leveldata = d;
+        db->Prefs().Get_LastSelectedGameModeSceneIndex(d->weather);
+        std::string scene = db->Prefs().lastSelectedscenename;
+        if (!SceneManager::LoadScene(scene)) {
+            Debug::Log("Direct start: no scene \"" + scene + "\"; going to the menus");
+            gm->StartCoroutine(gm->DelayedLoad(Constants::sceneIndex_Menu, 0));
+            return;
+        }
+        Save();
+    });
+    return true;
 }
 
 void GameManager::OnApplicationQuit() {

@@ -106,6 +106,7 @@ class GameManager : public Component {
     std::string lastAnalyticsText;
 
   private:
+    bool StartDirectPlay(const struct DirectPlay& play);
     Routine DelayedLoad(int buildIndex, float delay);
     Routine LoadingDelay(float delay);
     void InstantiateUI(const std::string& name);

@@ -26,14 +26,37 @@ const std::map<std::string, std::vector<Need>>& BuiltIns() {
     static const std::map<std::string, std::vector<Need>> m = {
         {"press", {{"button", json::value_t::string}}},
         {"release", {{"button", json::value_t::string}}},
-        {"call", {{"path", json::value_t::string}, {"op", json::value_t::string}}},
+        {"call", {{"op", json::value_t::string}}},
         {"touch", {{"x", json::value_t::number_float}, {"y", json::value_t::number_float}}},
-        {"dump", {{"path", json::value_t::string}}},
+        {"dump", {}},
         {"dump_settings", {}},
         {"log", {{"text", json::value_t::string}}},
         {"quit", {}},
     };
     return m;
+}
+// "call" and "dump" name their object by its path or by a component type it
+// carries (the first active one), so scenarios need not know object names.
+bool NamesObject(const json& a) {
+    bool path = a.contains("path") && a["path"].is_string();
+    bool type = a.contains("type") && a["type"].is_string();
+    return path != type;
+}
+GameObject* FindNamed(const json& a, std::string& key) {
+    if (a.contains("path")) {
+        key = a["path"].get<std::string>();
+        return GameObject::Find(key);
+    }
+    key = a["type"].get<std::string>();
+    GameObject* found = nullptr;
+    FindAllComponents(
+        [&](Component* c) {
+            if (!found && c->typeInfo() && c->typeInfo()->IsA(key) && c->isActiveAndEnabled())
+                found = c->gameObject();
+            return false;
+        },
+        false);
+    return found;
 }
 bool KindMatches(const json& v, json::value_t want) {
     if (want == json::value_t::number_float) return v.is_number();
@@ -101,6 +124,10 @@ bool Script::Parse(const std::string& text, std::string& err) {
                     err = where + " (" + kind + "): needs \"" + n.member + "\"";
                     return false;
                 }
+        if ((kind == "call" || kind == "dump") && !NamesObject(a)) {
+            err = where + " (" + kind + "): needs a text \"path\" or a text \"type\", not both";
+            return false;
+        }
         out.push_back({at, kind, a});
     }
     actions_ = std::move(out);
@@ -159,8 +186,8 @@ bool Script::Run(const ScriptAction& a) {
         return true;
     }
     if (a.kind == "call") {
-        std::string path = j["path"].get<std::string>();
-        GameObject* g = GameObject::Find(path);
+        std::string path;
+        GameObject* g = FindNamed(j, path);
         if (!g) return fail("no active object \"" + path + "\"");
         std::string op = j["op"].get<std::string>();
         if (!g->SendMessage(op, j.contains("arg") ? ScriptValue(j["arg"]) : Value{}))
@@ -168,8 +195,8 @@ bool Script::Run(const ScriptAction& a) {
         return true;
     }
     if (a.kind == "dump") {
-        std::string path = j["path"].get<std::string>();
-        GameObject* g = GameObject::Find(path);
+        std::string path;
+        GameObject* g = FindNamed(j, path);
         if (!g) return fail("no active object \"" + path + "\"");
         Debug::Log("dump " + path + " " + DumpObject(g).dump());
         return true;

@@ -57,6 +57,18 @@ TEST(AppOptionsTest, GoodValuesLandInTheOptions) {
     std::remove(path.c_str());
 }
 
+TEST(AppOptionsTest, PlayNamesModeLevelAndBus) {
+    std::string err;
+    auto o = Parse({"--play", "3:9", "--vehicle", "4"}, err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->playMode, 3);
+    EXPECT_EQ(o->playLevel, 9);
+    EXPECT_EQ(o->playVehicle, 4);
+    auto plain = Parse({}, err);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->playMode, -1);
+}
+
 TEST(AppOptionsTest, BadValuesAreRefusedNamingTheProblem) {
     struct Case {
         std::vector<std::string> args;
@@ -78,6 +90,13 @@ TEST(AppOptionsTest, BadValuesAreRefusedNamingTheProblem) {
         {{"--script", ""}, "--script"},
         {{"--screenshot", "soon", "a.png"}, "soon"},
         {{"--demo", "--script", "x.json"}, "--demo"},
+        {{"--play", "3"}, "MODE:LEVEL"},
+        {{"--play", "a:1"}, "a:1"},
+        {{"--play", "0:-1"}, "0:-1"},
+        {{"--play", "0:1:2"}, "0:1:2"},
+        {{"--vehicle", "2"}, "--play"},
+        {{"--play", "0:1", "--vehicle", "x"}, "x"},
+        {{"--play", "0:1", "--scene", "Menu"}, "--scene"},
     };
     for (const Case& c : cases) {
         std::string err;

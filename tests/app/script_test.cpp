@@ -40,6 +40,9 @@ TEST(ScriptTest, MalformedScriptsAreRefusedNamingTheAction) {
         {R"({"actions":[{"at":0,"do":"fly"}]})", "fly"},
         {R"({"actions":[{"at":0,"do":"press"}]})", "button"},
         {R"({"actions":[{"at":0,"do":"call","path":"X"}]})", "op"},
+        {R"({"actions":[{"at":0,"do":"dump"}]})", "\"type\""},
+        {R"({"actions":[{"at":0,"do":"call","op":"Honk","path":"A","type":"Horn"}]})", "not both"},
+        {R"({"actions":[{"at":0,"do":"dump","type":3}]})", "\"path\""},
         {R"({"actions":[{"at":0,"do":"touch","x":"left","y":2}]})", "x"},
     };
     for (const Case& c : cases) {
@@ -64,6 +67,8 @@ TEST(ScriptTest, ActionsRunAtTheirTimeAndFailuresAreCountedNotFatal) {
         {"at":0.2,"do":"release","button":"Gas"},
         {"at":0.3,"do":"call","path":"Horn","op":"Honk","arg":"long"},
         {"at":0.3,"do":"call","path":"Nobody","op":"Honk"},
+        {"at":0.35,"do":"call","type":"Horn","op":"Honk","arg":"by type"},
+        {"at":0.35,"do":"call","type":"Trumpet","op":"Honk"},
         {"at":0.4,"do":"call","path":"Horn","op":"Fly"},
         {"at":0.5,"do":"quit"},
         {"at":0.6,"do":"call","path":"Horn","op":"Honk","arg":"never"}]})",
@@ -74,8 +79,9 @@ TEST(ScriptTest, ActionsRunAtTheirTimeAndFailuresAreCountedNotFatal) {
     h.dt = 0.05f;
     h.script = &s;
     EXPECT_EQ(kb::RunHeadless(engine, h), 3);
-    EXPECT_EQ(horn->heard, (std::vector<std::string>{"gas-down", "gas-up", "long"}));
-    EXPECT_EQ(s.failures(), 2);
+    EXPECT_EQ(horn->heard, (std::vector<std::string>{"gas-down", "gas-up", "long", "by type"}));
+    EXPECT_EQ(s.failures(), 3);
+    EXPECT_TRUE(sink.Contains("Script: call: no active object \"Trumpet\""));
     EXPECT_TRUE(sink.Contains("Script: call: no active object \"Nobody\""));
     EXPECT_TRUE(sink.Contains("has no operation \"Fly\""));
     EXPECT_NEAR(engine.clock().unscaledTime, 0.5, 0.051);
