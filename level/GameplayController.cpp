@@ -207,6 +207,9 @@ void GameplayController::spawnvehicle() {
         bus->transform()->setPosition(sp->position());
         bus->transform()->setRotation(sp->rotation());
     }
+    // The route's tagged objects speak to the bus through its trigger router,
+    // which the level gives every bus (the menus show the same prefab without).
+    if (!bus->GetComponent("PlayerTriggerListener")) bus->AddComponent("PlayerTriggerListener");
     bus->SetActive(true);
     selectedvehiclerigidbody = bus->GetComponent<Rigidbody>();
     selectedvehicleController = bus->GetComponent<VehicleController>();
