@@ -5,16 +5,22 @@
 // What must stay true:
 // - The driving inputs are process-wide statics, so the bus reads them with
 //   no reference to the HUD (through the vehicle package's input source).
-// - The throttle follows what is held: releasing boost while the gas button is
-//   still held leaves the throttle on.
+// - A hold-to-drive input follows what is held, whoever holds it: the
+//   on-screen button and the keys are separate holders, so letting go of one
+//   never cancels the other, and releasing boost while gas is still held
+//   leaves the throttle on.
 // - One announcement schedule at most, however often the engine is started.
-// - Everything the HUD scheduled is cancelled when it is disabled.
+// - Everything the HUD scheduled is cancelled when it is disabled, and a
+//   loading cover it put up for a video is taken down again on every path.
+// - The HUD never decides alone whether the driving controls are shown: the
+//   level controller's hold does (GameplayController::ApplyHold).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "level/InputValues.h"
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
@@ -24,6 +30,12 @@ class Animator;
 class AudioClip;
 class Image;
 class Text;
+class Toggle;
+class VehicleController;
+
+// The hold-to-drive inputs, and who may hold them.
+enum class DriveControl { Gas, Brake, Left, Right, Boost, Handbrake };
+enum HoldSource : unsigned { kTouchHold = 1u, kKeyHold = 2u };
 
 class HUDListner : public Component {
     KB_TYPE(HUDListner, kb::Component)
@@ -68,6 +80,15 @@ class HUDListner : public Component {
     int curindex = 0;
     int GameMusicCurrentindex = 0;
 
+    // ---- scene settings of ours ----
+    Ref<Text> SpeedUnit;         // "KM/H" or "MPH" under the speed
+    Ref<GameObject> EngineHint;  // the engine button's hint, run while off
+    Ref<Toggle> LeftIndicatorToggle, RightIndicatorToggle;  // the two indicator switches
+    // Put up while a video is fetched when the ad service has no cover of its own.
+    Ref<GameObject> AdBreakCover;
+    Color FuelFullColor{0.2f, 0.74f, 0.36f, 1};
+    Color FuelLowColor{1.0f, 0.82f, 0.18f, 1};
+
     void Awake() override;
     void OnEnable() override;
     void Start() override;
@@ -104,6 +125,8 @@ class HUDListner : public Component {
     void onpress_ReleaseRight();
     void OnPress_Nos();
     void OnPress_ReleaseNos();
+    void onpress_Handbrake();
+    void onpress_ReleaseHandbrake();
     void Brakesound(bool _val);
     void Horn();
     void Musicchange();
@@ -113,6 +136,7 @@ class HUDListner : public Component {
     void ControlsOn_Off();
     void setstatus_MobileController(int index);
     void check_statuscontrols();
+    void OnPress_Engine();
     void OnPress_Pause();
     void OnPress_Fail();
     void OnPress_Complete();
@@ -123,6 +147,35 @@ class HUDListner : public Component {
     void start_Annoucement();
     void auto_playAnnoucement();
     void ShowBanner();
+
+    // ---- holders of the hold-to-drive inputs (the touch ops hold as touch) ----
+    void HoldControl(DriveControl c, unsigned source, bool down);
+    // Lets go of every input for every holder (controls hidden, inputs reset).
+    void ReleaseAllHolds();
+    bool IsHeld(DriveControl c) const { return held_[Index(c)] != 0; }
+
+    // The player's bus: the level controller's, else the last one heard from.
+    VehicleController* Vehicle() const;
+
+  private:
+    static int Index(DriveControl c) { return static_cast<int>(c); }
+    // Writes the statics that follow the holders.
+    void ApplyHolds();
+    void HideVideoCover();
+    void InstallVehicleHooks();
+    void RemoveVehicleHooks();
+    bool IsPlayerVehicle(VehicleController& vc);
+    void MoveBrakeButton(bool toGyroPlace);
+    void RememberBrakePlace();
+    void UpdateSpeedDisplay();
+
+    unsigned held_[6] = {};
+    DriveControl lastSteer_ = DriveControl::Left;
+    Ref<VehicleController> heardVehicle_;
+    bool videoCoverShown_ = false;
+    bool brakePlaceKnown_ = false;
+    bool brakeHasRect_ = false;
+    Vec2 brakeAnchorMin_, brakeAnchorMax_, brakePivot_, brakeAnchored_;
 };
 
 }  // namespace kb
