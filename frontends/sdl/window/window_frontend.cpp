@@ -131,6 +131,10 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     size_t nextShot = 0;
     double avgFrame = 1.0 / 60.0;
+    // With --fps the frame times after a warm-up are kept, for the summary
+    // line at exit that measurements quote.
+    constexpr double kWarmUp = 3.0;
+    std::vector<double> frameTimes;
     std::vector<std::string> overlay;
     engine.SetRenderHook([&] {
         if (dw > 0 && dh > 0) drawer.Render(dw, dh, overlay);
@@ -144,6 +148,7 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
         double dt = static_cast<double>(now - last) / static_cast<double>(freq);
         last = now;
         avgFrame = avgFrame * 0.9 + std::min(dt, 1.0) * 0.1;
+        if (opts.showFps && engine.clock().unscaledTime > kWarmUp) frameTimes.push_back(dt);
         dt = std::clamp(dt, 1e-4, kMaxFrameStep);
 
         // Window state the game may have changed last frame.
@@ -185,6 +190,18 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
         }
     }
     engine.NotifyQuit();
+    if (opts.showFps && !frameTimes.empty()) {
+        std::vector<double> sorted = frameTimes;
+        std::sort(sorted.begin(), sorted.end());
+        double median = sorted[sorted.size() / 2];
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "Frame times after %.0f s: %zu frames, median %.2f ms (%.1f fps), "
+                      "slowest tenth from %.2f ms",
+                      kWarmUp, sorted.size(), median * 1000.0, median > 0 ? 1.0 / median : 0.0,
+                      sorted[sorted.size() * 9 / 10] * 1000.0);
+        Debug::Log(buf);
+    }
 
     engine.SetRenderHook(nullptr);
     engine.SetInputPoller(nullptr);
