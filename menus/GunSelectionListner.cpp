@@ -11,6 +11,8 @@
 #include "menus/ModeSelectionListner.h"
 #include "menus/UIManager.h"
 #include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/vehicle.h"
 
 namespace kb {
 
@@ -97,6 +99,10 @@ void GunSelectionListner::ShowVehicle() {
         Transform* parent = point ? point->transform() : nullptr;
         GameObject* v = parent ? Instantiate(tmpl, parent->position(), parent->rotation(), parent)
                                : Instantiate(tmpl);
+        // The drivable prefab is shown, not driven: on the turntable it neither
+        // falls (the stage floor has no collider) nor moves off on its wheels.
+        if (auto* rb = v->GetComponent<Rigidbody>()) rb->isKinematic = true;
+        if (auto* vc = v->GetComponent<VehicleController>()) vc->setEnabled(false);
         v->SetActive(true);
         s->spawnedVehicleObj = v;
     });

@@ -178,6 +178,10 @@ struct WheelSetup {
     float radius = 0.5f;
     float suspensionLength = 0.45f;  // free travel below the mount, wheel excluded
     bool steer = false;
+    // The steered angle at this wheel as a share of the steering angle: 1 for
+    // front wheels; negative turns it the other way, as a rear axle that
+    // follows a long bus round a corner (an articulated bus's trailer axle).
+    float steerRatio = 1;
     bool drive = false;
     bool handbrake = false;
     Ref<Transform> model;  // the wheel's visible object, posed each step (optional)

@@ -74,6 +74,7 @@ KB_REFLECT(WheelSetup) {
         .field("radius", &WheelSetup::radius)
         .field("suspensionLength", &WheelSetup::suspensionLength)
         .field("steer", &WheelSetup::steer)
+        .field("steerRatio", &WheelSetup::steerRatio)
         .field("drive", &WheelSetup::drive)
         .field("handbrake", &WheelSetup::handbrake)
         .field("model", &WheelSetup::model);
@@ -327,7 +328,9 @@ void VehicleController::DriveWheels(Rigidbody& rb, const Drivetrain::Output& out
     for (size_t i = 0; i < n; ++i) {
         const WheelSetup& w = wheels[i];
         WheelState& s = states_[i];
-        s.steerAngle = w.steer ? steerAngle : 0;
+        // A ratio that is not a number (bad content) leaves the wheel straight.
+        float ratio = std::isfinite(w.steerRatio) ? w.steerRatio : 0.f;
+        s.steerAngle = w.steer ? steerAngle * ratio : 0;
         if (!s.grounded) {
             s.compression = 0;
             s.load = 0;

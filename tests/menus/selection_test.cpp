@@ -11,6 +11,7 @@
 #include "menus/ModeSelectionListner.h"
 #include "menus/UIManager.h"
 #include "platform/log.h"
+#include "platform/vehicle.h"
 
 namespace {
 
@@ -316,6 +317,23 @@ TEST_F(VehicleScreenTest, BrowsingWrapsAndRemembersTheVehicleShown) {
     engine_->Frame(0.05f);
     EXPECT_EQ(screen->curVehicleIndex, 0);
     EXPECT_EQ(screen->vehicleSpawnPosition->transform()->childCount(), 1);  // the old model went
+}
+
+TEST_F(VehicleScreenTest, ADrivableBusOnTheTurntableStandsStill) {
+    // A model as the game ships them: a body that gravity pulls, a controller
+    // that would drive it. The stage floor has nothing to stand on.
+    std::ofstream(root_ / "content" / "t_models" / "0.json")
+        << R"({"object":{"name":"Bus0","tag":"Player","components":[
+            {"type":"Rigidbody","mass":12000},{"type":"BoxCollider","size":[2.5,3,12]},
+            {"type":"VehicleController","startEngineOnStart":true}]}})";
+    Open();
+    ASSERT_NE(screen->spawnedVehicleObj.get(), nullptr);
+    kb::Vec3 shownAt = screen->spawnedVehicleObj->transform()->position();
+    Run(2);
+    EXPECT_EQ(screen->spawnedVehicleObj->transform()->position(), shownAt);
+    auto* vc = screen->spawnedVehicleObj->GetComponent<kb::VehicleController>();
+    ASSERT_NE(vc, nullptr);
+    EXPECT_FALSE(vc->enabled());
 }
 
 TEST_F(VehicleScreenTest, AFailedLoadWritesItsLineAndKeepsWhatWasShown) {

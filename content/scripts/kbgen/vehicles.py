@@ -1,140 +1,282 @@
-"""The six buses: their models built from boxes and cylinders, the prefabs
-the menu and the levels load, and the data assets the vehicle screen reads.
+"""The six drivable buses: the prefabs the menu shows and the levels drive, and
+the data assets of the vehicle screen.
+
+A prefab is the look from bus_models.py with, on its root (tag "Player"):
+  Rigidbody          mass per bus, centre of mass low and between the axles
+  BoxCollider        the body, from the floor up: it clears the road, the
+                     wheels are rays and carry the bus
+  VehicleController  the wheels at the model's wheel centres (their models
+                     referenced, so they spin and steer) and the bus's tuning
+and these named children, which the level's parts look up by name:
+  Door, Door2, ...         the door models (boarding at Door, alighting at the
+                           last door, all on the kerb side, +X)
+  CameraPoints/DoorViewRight, DoorViewLeft
+                           where the driving camera's pivot goes to watch the
+                           right (kerb-side) or left door; no rotation
+  FollowPivot              the point the follow camera looks at and keeps its
+                           distance from: near the back and high, so one
+                           distance suits a short and a long bus
+  Lights/HeadlightL ... IndicatorRR
+                           empty points at the lamps
+  BoardingPaths/Board0..3  SplinePath, from the pavement beside the door into
+                           a seat (the last waypoint is the seat, facing ahead)
+  AlightingPaths/Alight0..3
+                           SplinePath, from a seat out onto the pavement
+
+What must stay true: each bus is heavy yet stops from 50 km/h in well under
+40 m, its top speed stays in its range in the table below (the speed-limit
+levels fail above 80 km/h, so only the coach goes far beyond), and the bus
+rests level on its springs with its origin on the ground (tests/buses checks
+all of it on the prefabs themselves).
 """
+import math
+
+from .bus_models import bus_models
 from .common import *
 
 VEHICLE_NAMES = ["CITY BUS", "DOUBLE-DECKER", "COACH", "MINIBUS", "ARTICULATED", "SCHOOL BUS"]
 VEHICLE_COSTS = [0, 500, 1200, 2000, 3500, 5000]
 
+G = 9.81
+PAVEMENT = 0.15  # kerb height the walking paths step down to outside
+REST_COMPRESSION = 0.1  # metres each spring gives under the bus's weight
+SUSPENSION = 0.35  # free travel below a wheel's mount
 
-def part(name, mesh, mat, pos, scale, rot=(0, 0, 0), roundness=None):
-    mf = {"type": "MeshFilter", "mesh": mesh}
-    if roundness is not None:
-        mf["roundness"] = roundness
-    return {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
-            "components": [mf, {"type": "MeshRenderer", "materials": [{"asset": mat}]}]}
+# The shape of each bus, as bus_models builds it: body width, roof height,
+# floor height, front and rear ends (z), axles (z, the first steers), wheel
+# radius, driven axles (indices), the doors (name, z); `rear_steer` makes the
+# last axle steer by that share of the front's angle.
+GEOMETRY = [
+    dict(width=2.55, roof=3.35, floor=0.35, front=6.0, rear=-6.0, axles=[3.9, -3.6],
+         radius=0.55, driven=[1], doors=[("Door", 4.6), ("Door2", -0.6)]),
+    dict(width=2.55, roof=4.75, floor=0.35, front=5.25, rear=-5.25, axles=[3.3, -3.2],
+         radius=0.55, driven=[1], doors=[("Door", 4.2)]),
+    dict(width=2.55, roof=3.95, floor=0.45, front=6.5, rear=-6.5, axles=[4.4, -3.2, -4.6],
+         radius=0.55, driven=[1], doors=[("Door", 5.6)]),
+    dict(width=2.2, roof=2.9, floor=0.3, front=3.25, rear=-3.25, axles=[2.2, -2.0],
+         radius=0.45, driven=[1], doors=[("Door", 1.6)]),
+    dict(width=2.55, roof=3.35, floor=0.35, front=9.0, rear=-9.2, axles=[7.6, 0.6, -7.6],
+         radius=0.55, driven=[2], doors=[("Door", 8.2), ("Door2", 2.0), ("Door3", -4.0)],
+         # The rear section's axle follows the front round a corner: it turns
+         # the other way, as far as makes it roll about the same centre as the
+         # front wheels, which lies level with the middle axle.
+         rear_steer=-(0.6 + 7.6) / (7.6 - 0.6)),
+    dict(width=2.45, roof=3.35, floor=0.45, front=5.93, rear=-5.55, axles=[4.6, -3.6],
+         radius=0.55, driven=[1], doors=[("Door", 3.2)],
+         # The bonnet is lower than the body: its own box, in front of the body's.
+         bonnet=dict(front=5.93, back=3.95, top=1.95)),
+]
+
+# How each bus drives. `top` is the km/h range its top speed must stay in,
+# `stop50` the most metres it may take to stop from 50 km/h on a dry road.
+# Everything else is VehicleTuning (platform/vehicle.h) or the body.
+HANDLING = [
+    # 0 city bus: the all-rounder.
+    dict(mass=12000, com_height=0.8, top=(84, 94), stop50=26,
+         tuning=dict(maxEngineTorque=1700, maxSpeed=90, brakeForce=72000)),
+    # 1 double-decker: tall and gentle; slow steering, softer tyres, lower limit.
+    dict(mass=13500, com_height=1.05, top=(74, 82), stop50=28,
+         tuning=dict(maxEngineTorque=1850, maxSpeed=79, brakeForce=78000, maxSteerAngle=32,
+                     highSpeedSteerAngle=5, steerSpeed=1.6, steerReturnSpeed=2.8,
+                     tyreGrip=0.9, airDrag=3.8)),
+    # 2 coach: the fastest and steadiest; long gearing, little steering at speed.
+    dict(mass=15000, com_height=0.95, top=(96, 105), stop50=28,
+         tuning=dict(maxEngineTorque=2800, maxSpeed=101, maxRpm=2700,
+                     gearRatios=[3.4, 2.2, 1.55, 1.2, 1.0], finalDrive=4.3,
+                     brakeForce=90000, highSpeedSteerAngle=4.5, steerSpeed=1.9,
+                     lateralStiffness=0.4, airDrag=2.8)),
+    # 3 minibus: nimble and quick off the mark; wide steering, light.
+    dict(mass=5200, com_height=0.7, top=(84, 92), stop50=22,
+         tuning=dict(maxEngineTorque=1000, maxSpeed=88, launchRpm=1500, finalDrive=4.6,
+                     gearRatios=[3.2, 2.0, 1.4, 1.0], brakeForce=34000, handbrakeForce=26000,
+                     engineBrakeForce=1800, maxSteerAngle=40, highSpeedSteerAngle=9,
+                     steerSpeed=3.0, steerReturnSpeed=4.5, airDrag=2.0)),
+    # 4 articulated: long and slow to turn; the pusher axle at the back drives.
+    dict(mass=18000, com_height=0.85, top=(76, 84), stop50=28,
+         tuning=dict(maxEngineTorque=2600, maxSpeed=80, brakeForce=108000,
+                     handbrakeForce=80000, engineBrakeForce=5000, maxSteerAngle=27,
+                     highSpeedSteerAngle=5, steerSpeed=1.4, steerReturnSpeed=2.5,
+                     airDrag=3.8)),
+    # 5 school bus: middling in everything.
+    dict(mass=11000, com_height=0.85, top=(82, 90), stop50=26,
+         tuning=dict(maxEngineTorque=1650, maxSpeed=86, brakeForce=66000, maxSteerAngle=35)),
+]
 
 
-def bus_section(prefix, body, length, width, height, z0, floor, windows_rows, mats,
-                front=True, rear=True, stripe=True):
-    """One box body standing on `floor`, centred at z0, with a row of side
-    windows per deck and trim."""
-    parts = []
-    y = floor + height / 2
-    parts.append(part(prefix + "Body", "rounded_box", body, (0, y, z0), (width, height, length),
-                      roundness=0.12))
-    for r, (wy, wh) in enumerate(windows_rows):
-        glass_len = length - 2.4
-        panes = max(2, int(round(glass_len / 1.7)))
+def vec(*v):
+    return [round(x, 4) for x in v]
+
+
+def point(name, pos, rot=None, comps=None, children=None):
+    o = {"name": name, "position": vec(*pos)}
+    if rot:
+        o["rotation"] = list(rot)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def wheel_setups(geo):
+    """One WheelSetup per axle end, its mount right above the model's wheel
+    centre so that the wheel rests where the model draws it."""
+    out = []
+    mount = geo["radius"] + SUSPENSION - REST_COMPRESSION
+    last = len(geo["axles"]) - 1
+    for i, z in enumerate(geo["axles"]):
         for side in (-1, 1):
             lr = "L" if side < 0 else "R"
-            x = side * (width / 2 + 0.01)
-            parts.append(part("%sWindows%d%s" % (prefix, r, lr), "box", mats["glass"],
-                              (x, floor + wy, z0 - 0.4), (0.04, wh, glass_len)))
-            # Pillars between the panes, in the body colour.
-            for i in range(1, panes):
-                z = z0 - 0.4 - glass_len / 2 + glass_len * i / panes
-                parts.append(part("%sPillar%d%s%d" % (prefix, r, lr, i), "box", body,
-                                  (x + side * 0.01, floor + wy, z), (0.04, wh + 0.02, 0.14)))
-    if stripe:
-        for side in (-1, 1):
-            parts.append(part("%sStripe%s" % (prefix, "L" if side < 0 else "R"), "box",
-                              mats["stripe"], (side * (width / 2 + 0.015), floor + 0.55, z0),
-                              (0.03, 0.28, length - 0.6)))
-    if front:
-        zf = z0 + length / 2 + 0.01
-        parts.append(part(prefix + "Windscreen", "box", mats["glass"],
-                          (0, floor + windows_rows[-1][0], zf),
-                          (width - 0.35, windows_rows[-1][1] + 0.3, 0.04)))
-        for side in (-1, 1):
-            parts.append(part("%sHeadlight%s" % (prefix, "L" if side < 0 else "R"), "box",
-                              mats["light"], (side * (width / 2 - 0.35), floor + 0.55, zf),
-                              (0.4, 0.22, 0.04)))
-        parts.append(part(prefix + "Sign", "box", mats["sign"],
-                          (0, floor + height - 0.25, zf + 0.005), (width - 0.7, 0.3, 0.04)))
-    if rear:
-        zr = z0 - length / 2 - 0.01
-        for side in (-1, 1):
-            parts.append(part("%sTaillight%s" % (prefix, "L" if side < 0 else "R"), "box",
-                              mats["tail"], (side * (width / 2 - 0.3), floor + 0.6, zr),
-                              (0.3, 0.35, 0.04)))
-        parts.append(part(prefix + "RearWindow", "box", mats["glass"],
-                          (0, floor + windows_rows[-1][0], zr), (width - 0.8, 0.7, 0.04)))
-    return parts
-
-
-def wheels(zs, width, radius=0.55):
-    out = []
-    for i, z in enumerate(zs):
-        for side in (-1, 1):
-            x = side * (width / 2 - 0.25)
-            out.append(part("Wheel%d%s" % (i, "L" if side < 0 else "R"), "cylinder", "bus_tyre",
-                            (x, radius, z), (radius * 2, 0.45, radius * 2), rot=(0, 0, 90)))
-            out.append(part("Hub%d%s" % (i, "L" if side < 0 else "R"), "cylinder", "bus_rim",
-                            (x + side * 0.06, radius, z), (radius * 1.1, 0.36, radius * 1.1),
-                            rot=(0, 0, 90)))
+            w = {"name": "Wheel%d%s" % (i, lr),
+                 "position": vec(side * (geo["width"] / 2 - 0.25), mount, z),
+                 "radius": geo["radius"], "suspensionLength": SUSPENSION,
+                 "steer": i == 0, "drive": i in geo["driven"],
+                 "handbrake": i in geo["driven"],
+                 "model": {"ref": "wheel%d%s" % (i, lr)}}
+            if i == last and "rear_steer" in geo:
+                w["steer"] = True
+                w["steerRatio"] = round(geo["rear_steer"], 4)
+            out.append(w)
     return out
 
 
-def door(z, width, floor, height, side=1, name="Door"):
-    return part(name, "box", "bus_door", (side * (width / 2 + 0.02), floor + height / 2 - 0.1, z),
-                (0.04, height - 0.4, 1.2))
+def tuning_for(geo, h):
+    """The bus's tuning: its own values, plus springs that hold its weight at
+    REST_COMPRESSION and dampers at about 0.6 of critical."""
+    wheels = 2 * len(geo["axles"])
+    share = h["mass"] / wheels
+    spring = share * G / REST_COMPRESSION
+    t = dict(h["tuning"])
+    t.update(springRate=round(spring), damperRate=round(1.2 * math.sqrt(spring * share)),
+             maxSuspensionForce=round(share * G * 3.5))
+    return t
 
 
-def bus_models():
-    common = {"glass": "bus_glass", "light": "bus_headlight", "tail": "bus_taillight",
-              "sign": "bus_sign"}
-    models = []
-    # 0 city bus: long, low, red with a white stripe.
-    m = dict(common, stripe="bus_white")
-    p = bus_section("", "bus_red", 12, 2.55, 3.0, 0, 0.35, [(1.95, 1.1)], m)
-    p += wheels([3.9, -3.6], 2.55) + [door(4.6, 2.55, 0.35, 3.0), door(-0.6, 2.55, 0.35, 3.0,
-                                                                     name="Door2")]
-    models.append(("City bus", p))
-    # 1 double-decker: tall, green, two rows of windows.
-    m = dict(common, stripe="bus_cream")
-    p = bus_section("", "bus_green", 10.5, 2.55, 4.4, 0, 0.35, [(1.7, 1.0), (3.45, 1.0)], m)
-    p += wheels([3.3, -3.2], 2.55) + [door(4.2, 2.55, 0.35, 2.6)]
-    models.append(("Double-decker", p))
-    # 2 coach: long, blue and silver, high floor, tinted windows.
-    m = dict(common, stripe="bus_silver", glass="bus_glass_tint")
-    p = bus_section("", "bus_blue", 13, 2.55, 3.5, 0, 0.45, [(2.35, 1.2)], m)
-    p += [part("Luggage", "box", "bus_silver", (0, 0.95, 0), (2.57, 0.5, 6))]
-    p += wheels([4.4, -3.2, -4.6], 2.55) + [door(5.6, 2.55, 0.45, 3.2)]
-    models.append(("Coach", p))
-    # 3 minibus: short, white and orange.
-    m = dict(common, stripe="bus_orange")
-    p = bus_section("", "bus_white", 6.5, 2.2, 2.6, 0, 0.3, [(1.65, 0.85)], m)
-    p += wheels([2.2, -2.0], 2.2, 0.45) + [door(1.6, 2.2, 0.3, 2.4)]
-    models.append(("Minibus", p))
-    # 4 articulated: two yellow-green sections joined by a bellows.
-    m = dict(common, stripe="bus_white")
-    p = bus_section("Front", "bus_lime", 10, 2.55, 3.0, 4.0, 0.35, [(1.95, 1.1)], m, rear=False)
-    p += bus_section("Rear", "bus_lime", 7.5, 2.55, 3.0, -5.45, 0.35, [(1.95, 1.1)], m,
-                     front=False)
-    p += [part("Bellows", "cylinder", "bus_bellows", (0, 1.85, -1.45), (2.3, 1.2, 2.6),
-               rot=(90, 0, 0))]
-    p += wheels([7.6, 0.6, -7.6], 2.55) + [door(8.2, 2.55, 0.35, 3.0),
-                                           door(2.0, 2.55, 0.35, 3.0, name="Door2"),
-                                           door(-4.0, 2.55, 0.35, 3.0, name="Door3")]
-    models.append(("Articulated bus", p))
-    # 5 school bus: yellow with a bonnet in front and black bands.
-    m = dict(common, stripe="bus_black")
-    p = bus_section("", "bus_school", 9.5, 2.45, 2.9, -0.8, 0.45, [(1.85, 0.95)], m)
-    p += [part("Bonnet", "rounded_box", "bus_school", (0, 1.2, 4.85), (2.2, 1.5, 1.8),
-               roundness=0.2),
-          part("Grille", "box", "bus_black", (0, 1.15, 5.76), (1.4, 0.9, 0.04)),
-          part("Bumper", "box", "bus_black", (0, 0.55, 5.8), (2.45, 0.25, 0.25))]
-    p += wheels([4.6, -3.6], 2.45) + [door(3.2, 2.45, 0.45, 2.9)]
-    models.append(("School bus", p))
-    return models
+def body_colliders(geo):
+    """The body box from the floor to the roof over the body's length; the
+    school bus's bonnet adds a lower box in front (a child collider belongs
+    to the root's body)."""
+    front = geo.get("bonnet", {}).get("back", geo["front"])
+    length = front - geo["rear"]
+    h = geo["roof"] - geo["floor"]
+    box = {"type": "BoxCollider", "center": vec(0, geo["floor"] + h / 2, geo["rear"] + length / 2),
+           "size": vec(geo["width"], h, length)}
+    extra = []
+    if "bonnet" in geo:
+        b = geo["bonnet"]
+        bh = b["top"] - geo["floor"]
+        extra.append(point("BonnetCollider", (0, 0, 0), comps=[
+            {"type": "BoxCollider", "center": vec(0, geo["floor"] + bh / 2,
+                                                  (b["front"] + b["back"]) / 2),
+             "size": vec(geo["width"] - 0.25, bh, b["front"] - b["back"])}]))
+    return box, extra
+
+
+def camera_points(geo):
+    """Door views: outside, behind the door and a little up, so that the
+    camera, looking ahead along the bus, has the door and the pavement in
+    view. The right one is on the kerb side."""
+    z = geo["doors"][0][1] - 7.5
+    x = geo["width"] / 2 + 4.0
+    return point("CameraPoints", (0, 0, 0), children=[
+        point("DoorViewRight", (x, 2.6, z)), point("DoorViewLeft", (-x, 2.6, z))])
+
+
+def follow_pivot(geo):
+    return point("FollowPivot", (0, round(geo["roof"] * 0.75, 2), geo["rear"] + 4.0))
+
+
+def lights(geo):
+    w, f, r = geo["width"] / 2, geo["front"] + 0.02, geo["rear"] - 0.02
+    low = geo["floor"] + 0.55
+    if "bonnet" in geo:
+        low = 1.0  # on the bonnet
+    tail = geo["floor"] + 0.6
+    pts = [("HeadlightL", (-(w - 0.35), low, f)), ("HeadlightR", (w - 0.35, low, f)),
+           ("BrakeL", (-(w - 0.3), tail, r)), ("BrakeR", (w - 0.3, tail, r)),
+           ("ReverseL", (-(w - 0.75), tail - 0.2, r)), ("ReverseR", (w - 0.75, tail - 0.2, r)),
+           ("IndicatorFL", (-(w - 0.08), low, f)), ("IndicatorFR", (w - 0.08, low, f)),
+           ("IndicatorRL", (-(w - 0.08), tail + 0.35, r)),
+           ("IndicatorRR", (w - 0.08, tail + 0.35, r))]
+    return point("Lights", (0, 0, 0), children=[point(n, p) for n, p in pts])
+
+
+def waypoints(pts, last_rot=None):
+    kids = [point("P%d" % k, p) for k, p in enumerate(pts)]
+    if last_rot is not None:
+        kids[-1]["rotation"] = list(last_rot)
+    return kids
+
+
+def seat(geo, i, door_z):
+    """Seat i behind the boarding door, alternating sides of the aisle; buses
+    short behind the door seat the later passengers ahead of it."""
+    x = 0.6 if i % 2 == 0 else -0.6
+    z = door_z - 1.6 - 1.0 * (i // 2)
+    if z < geo["rear"] + 1.0:
+        z = door_z - 0.6 - 0.5 * i
+    return (x, geo["floor"], z)
+
+
+def walking_paths(geo):
+    """Four boarding paths from the pavement beside the first door to a seat,
+    and four alighting paths from a seat out through the last door onto the
+    pavement, spread so that passengers do not stand in one another."""
+    w = geo["width"] / 2
+    board_z = geo["doors"][0][1]
+    alight_z = geo["doors"][-1][1]
+    fl = geo["floor"]
+    boarding, alighting = [], []
+    for i in range(4):
+        s = seat(geo, i, board_z)
+        start = (w + 2.2 + 0.5 * (i % 2), PAVEMENT, board_z - 1.8 + 1.2 * i)
+        pts = [start, (w + 0.7, PAVEMENT, board_z), (w - 0.3, fl, board_z),
+               (0, fl, board_z - 0.6), (0, fl, s[2]), s]
+        boarding.append(point("Board%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
+                              children=waypoints(pts, (0, 0, 0))))
+        s = seat(geo, i, alight_z)
+        end = (w + 2.4 + 0.5 * (i % 2), PAVEMENT, alight_z + 1.8 - 1.2 * i)
+        pts = [s, (0, fl, s[2]), (0, fl, alight_z - 0.6), (w - 0.3, fl, alight_z),
+               (w + 0.7, PAVEMENT, alight_z), end]
+        alighting.append(point("Alight%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
+                               children=waypoints(pts, (0, 90, 0))))
+    return [point("BoardingPaths", (0, 0, 0), children=boarding),
+            point("AlightingPaths", (0, 0, 0), children=alighting)]
+
+
+def drivable(i, parts):
+    geo, h = GEOMETRY[i], HANDLING[i]
+    axles = geo["axles"]
+    box, extra = body_colliders(geo)
+    root = {
+        "name": "PlayerVehicle%d" % i, "tag": "Player",
+        "components": [
+            {"type": "Rigidbody", "mass": h["mass"], "drag": 0.01, "angularDrag": 0.05,
+             "automaticCenterOfMass": False,
+             "centerOfMass": vec(0, h["com_height"], sum(axles) / len(axles))},
+            box,
+            {"type": "VehicleController", "tuning": tuning_for(geo, h),
+             "wheels": wheel_setups(geo)},
+        ],
+        "children": parts + extra + [camera_points(geo), follow_pivot(geo), lights(geo)]
+        + walking_paths(geo),
+    }
+    return {"object": root}
+
+
+def garage_values(i):
+    """The vehicle screen's attribute values, 0..1, from how the bus drives."""
+    t = HANDLING[i]["tuning"]
+    speed = t["maxSpeed"] / 105
+    handling = t.get("maxSteerAngle", 36) / 40 * (0.7 + 0.3 * t.get("steerSpeed", 2.2) / 3)
+    accel = min(1.0, t["maxEngineTorque"] / HANDLING[i]["mass"] / 0.18)
+    return round(speed, 2), round(handling, 2), round(accel, 2)
 
 
 def write_vehicles():
     for i, (title, parts) in enumerate(bus_models()):
-        write("prefabs/vehicles/%d.json" % i,
-              {"object": {"name": "PlayerVehicle%d" % i, "tag": "Player", "children": parts}})
+        write("prefabs/vehicles/%d.json" % i, drivable(i, parts))
+        speed, handling, accel = garage_values(i)
         write("data/vehicles/%d.json" % i,
               {"type": "GunSelection_Gun", "cost": VEHICLE_COSTS[i],
-               "speed": round(0.6 + 0.08 * i, 2), "handling": round(0.9 - 0.05 * i, 2),
-               "Aceleration": round(0.7 + 0.05 * i, 2)})
+               "speed": speed, "handling": handling, "Aceleration": accel})
