@@ -15,6 +15,7 @@
 //   orbit camera turns on unscaled time, so menus that slow time keep turning.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/math.h"
@@ -88,6 +89,14 @@ class Camera : public Component {
     }
 };
 
+// One view of the driving camera: how far behind and how high above its
+// target the rig rests.
+struct FollowView {
+    KB_RECORD(FollowView)
+    float distance = 10;
+    float height = 5;
+};
+
 // The driving camera. Put it on a rig object whose child "Pivot" (or the
 // `pivot` field) holds the Camera, directly or further down:
 //
@@ -96,10 +105,28 @@ class Camera : public Component {
 // Each LateUpdate the rig moves behind the target by `distance` and up by
 // `height`, turning with the target's heading, and faces the target's
 // `lookAtHeight` point. Other components may move the pivot freely.
+//
+// Target: `target` when set; otherwise the active object tagged "Player",
+// once found, or its child "FollowPivot" when it has one (a bus marks there
+// the point to look at, so one distance suits a short and a long bus). Code
+// that places a vehicle may set `target` to that child itself.
+//
+// Views: view 0 is `distance`/`height` (what a scene's camera settings
+// change); `views` lists the further ones. The input button `cycleButton`
+// (and the NextView operation) steps through them, wrapping round, and the
+// rig eases to the new place at `viewDamping`.
+//
+// Walls: the rig never rests behind a solid collider as seen from the look
+// point. A thick ray (`collisionRadius`) from the look point towards the
+// wanted place finds the nearest solid collider on `collisionLayers`; triggers
+// and the target's own body (every collider of its Rigidbody, and anything
+// below the object that carries it) are not obstacles. The rig then sits
+// that far along the line, less the radius: at once, so the view never shows
+// the inside of a wall, and it eases back out at `releaseDamping` once clear.
 class FollowCamera : public Component {
     KB_TYPE(FollowCamera, Component)
   public:
-    Ref<Transform> target;  // empty: the active object tagged "Player", once found
+    Ref<Transform> target;  // empty: found as described above
     Ref<Transform> pivot;   // empty: the child named "Pivot", if any
     float distance = 10;    // behind the target, world units
     float height = 5;       // above the target
@@ -108,6 +135,16 @@ class FollowCamera : public Component {
     // value follows at once.
     float rotationDamping = 3;
     float heightDamping = 2;
+    // Further views after view 0, and the one in use.
+    std::vector<FollowView> views;
+    int view = 0;
+    std::string cycleButton = "Camera";  // empty: only NextView changes the view
+    float viewDamping = 4;
+    // Keeping out of walls.
+    bool avoidObstacles = true;
+    float collisionRadius = 0.35f;
+    int collisionLayers = ~(1 << 2);  // all but "Ignore Raycast"
+    float releaseDamping = 2;
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -116,6 +153,13 @@ class FollowCamera : public Component {
     // than `snapDistance` in one frame (a reset to a save point).
     void Snap();
     float snapDistance = 25;
+    // The next view (after the last, view 0 again).
+    void NextView();
+    int viewCount() const { return 1 + static_cast<int>(views.size()); }
+    // The view in use, within 0..viewCount()-1 whatever `view` was set to.
+    FollowView currentView() const;
+    // How far the rig is from the look point now, after easing and walls.
+    float shownDistance() const { return pulled_; }
     Transform* pivotTransform();
     Camera* camera() const;
 
@@ -123,9 +167,15 @@ class FollowCamera : public Component {
     bool hasState_ = false;
     float yaw_ = 0;
     float currentHeight_ = 0;
+    float viewDistance_ = 0;  // eases towards the view's distance
+    float pulled_ = 0;        // distance from the look point after walls
+    float shortfall_ = 0;     // how much nearer than the view the walls keep it
     Vec3 lastTargetPos_;
     Transform* Resolve();
-    void Place(Transform* t);
+    void Place(Transform* t, float dt);
+    // Distance along `dir` from `from` to the nearest obstacle within
+    // `reach`, or `reach` when there is none.
+    float ClearDistance(Transform* t, Vec3 from, Vec3 dir, float reach) const;
 };
 
 // The vehicle screen's camera: orbits a target, turned by drag deltas.

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the game's generated content: the first scene, the menu scene, the
-level scenes, the bus prefabs and data, their materials and the asset
-catalog. The scene files are long and regular (fifteen level tiles, six mode
-cards, six buses), so they are made by the modules of kbgen/ rather than by
-hand; the scene build order is hand-kept in content/scenes/build_list.json,
-which this reads and never writes.
+level scenes, the bus prefabs and data, the driving camera rig, the
+materials and the asset catalog. The scene files are long and regular
+(fifteen level tiles, six mode cards, six buses), so they are made by the
+modules of kbgen/ rather than by hand; the scene build order is hand-kept
+in content/scenes/build_list.json, which this reads and never writes.
 
 Run from anywhere after changing a module:
     python3 content/scripts/make_content.py            (into content/)
@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from kbgen import common  # noqa: E402
 from kbgen.build_list import build_list  # noqa: E402
+from kbgen.camera_rig import write_camera_rig  # noqa: E402
 from kbgen.catalog import write_catalog  # noqa: E402
 from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
@@ -46,6 +47,7 @@ def main():
     common.write(scenes.file("Menu"), menu_scene())
     write_level_scenes()
     write_vehicles()
+    write_camera_rig()
     write_materials()
     write_catalog()
 

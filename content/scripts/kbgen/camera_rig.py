@@ -1,0 +1,47 @@
+"""The driving camera rig of the level scenes, content/prefabs/level/camera_rig.json:
+
+  Vehiclecamera [FollowCamera]   the rig; moves behind the bus
+    Pivot                        what the door view slides (FollowCamera.pivot)
+      Camera [Camera]            tagged "MainCamera", far plane 600 m
+
+Targeting: FollowCamera.target left empty finds the active object tagged
+"Player" and looks at its child "FollowPivot" (every bus prefab has one), so
+a scene only has to switch the rig on once the bus is placed. Code that
+wants to be explicit sets FollowCamera.target to the bus's "FollowPivot"
+transform. The view distances are measured from that point.
+
+Views, stepped through by the "Camera" input button (content/input/bindings
+.json) or the NextView operation: 0 behind the bus (distance/height, what a
+scene's camera settings change), 1 a close chase, 2 high above.
+"""
+from .common import write
+
+RIG = "prefabs/level/camera_rig.json"
+
+BEHIND = (12, 3.0)  # distance, height above the follow pivot
+CLOSE = (7, 1.2)
+HIGH = (17, 12)
+
+
+def camera_rig():
+    follow = {"type": "FollowCamera", "distance": BEHIND[0], "height": BEHIND[1],
+              "lookAtHeight": 0, "rotationDamping": 3, "heightDamping": 2.5,
+              "views": [{"distance": CLOSE[0], "height": CLOSE[1]},
+                        {"distance": HIGH[0], "height": HIGH[1]}],
+              "view": 0, "cycleButton": "Camera", "viewDamping": 3,
+              "avoidObstacles": True, "collisionRadius": 0.4, "releaseDamping": 1.5,
+              "pivot": {"ref": "rig_pivot"}}
+    camera = {"name": "Camera", "id": "rig_camera", "tag": "MainCamera",
+              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3,
+                              "farClipPlane": 600}]}
+    pivot = {"name": "Pivot", "id": "rig_pivot", "children": [camera]}
+    return {
+        "comment": "The driving camera. FollowCamera.target empty: it follows the \"FollowPivot\" "
+                   "child of the object tagged \"Player\"; set target to that transform to choose. "
+                   "The door view moves \"Pivot\". The \"Camera\" button cycles behind, close, high.",
+        "object": {"name": "Vehiclecamera", "id": "rig", "components": [follow],
+                   "children": [pivot]}}
+
+
+def write_camera_rig():
+    write(RIG, camera_rig())
