@@ -113,6 +113,10 @@ class Engine {
 
     // Object model plumbing (used by object.cpp and the scene loader).
     Scene* sceneForNewObjects() const;
+    // The scene set for new objects, or null when they go to the active one.
+    // Save and restore this, not sceneForNewObjects(): a restored active scene
+    // would outlive the scene switch that frees it.
+    Scene* sceneForNewObjectsOverride() const { return creationScene_; }
     void SetSceneForNewObjects(Scene* s) { creationScene_ = s; }
     void Adopt(Scene* scene, GameObject* obj);
     // Moves `obj` (with its subtree) to another scene.

@@ -106,7 +106,7 @@ bool SceneBuilder::BuildOne(const Pending& p) {
         if (!tmpl) return Fail(where, perr);
         if (n.contains("components") || n.contains("children"))
             return Fail(where, "a prefab instance takes no components or children");
-        Scene* prev = eng->sceneForNewObjects();
+        Scene* prev = eng->sceneForNewObjectsOverride();
         eng->SetSceneForNewObjects(target_);
         eng->BeginDeferAwake();
         g = Instantiate(tmpl, p.parent);
@@ -118,7 +118,7 @@ bool SceneBuilder::BuildOne(const Pending& p) {
         else
             g->setName(tmpl->name());
     } else {
-        Scene* prev = eng->sceneForNewObjects();
+        Scene* prev = eng->sceneForNewObjectsOverride();
         eng->SetSceneForNewObjects(target_);
         g = GameObject::Create(n.contains("name") && n["name"].is_string()
                                    ? n["name"].get<std::string>()

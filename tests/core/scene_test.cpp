@@ -110,6 +110,20 @@ TEST_F(SceneTest, PersistentObjectsSurviveSceneChangesOthersDie) {
     EXPECT_EQ(kb::GameObject::Find("Logo"), nullptr);
 }
 
+TEST_F(SceneTest, ObjectsMadeAfterASceneSwitchGoToTheNewScene) {
+    // Loading a file sets the scene its objects go to and restores it after;
+    // restoring the then active scene by name left new objects aimed at a
+    // scene the switch frees.
+    for (const char* name : {"Menu", "Big", "Menu"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(kb::SceneManager::LoadScene(name));
+        engine.Frame(0.02f);
+        kb::GameObject* later = kb::GameObject::Create("Later");
+        EXPECT_EQ(later->scene(), kb::SceneManager::GetActiveScene());
+        EXPECT_EQ(kb::GameObject::Find("Later"), later);
+    }
+}
+
 TEST_F(SceneTest, UnknownOrBrokenScenesFailClearlyAndKeepTheCurrentOne) {
     kb::MemoryLogSink sink;
     EXPECT_FALSE(kb::SceneManager::LoadScene("Missing"));
