@@ -140,23 +140,23 @@ void HUDListner::Horn() {
 // ---- indicators ----
 
 void HUDListner::left_Indicatior(bool togle) {
+    // Only one side blinks: the other switch goes off with it.
+    if (togle)
+        if (Toggle* other = RightIndicatorToggle.get()) other->SetIsOnWithoutNotify(false);
     Component* lights = IndicatorLights(Vehicle());
     if (!lights) return;
     Show(Leftindicator, togle);
     Show(RightIndicator, false);
-    // Only one side blinks: the other switch goes off with it.
-    if (togle)
-        if (Toggle* other = RightIndicatorToggle.get()) other->SetIsOnWithoutNotify(false);
     lights->CallOperation("Left", Value(togle));
 }
 
 void HUDListner::right_Indicatior(bool togle) {
+    if (togle)
+        if (Toggle* other = LeftIndicatorToggle.get()) other->SetIsOnWithoutNotify(false);
     Component* lights = IndicatorLights(Vehicle());
     if (!lights) return;
     Show(RightIndicator, togle);
     Show(Leftindicator, false);
-    if (togle)
-        if (Toggle* other = LeftIndicatorToggle.get()) other->SetIsOnWithoutNotify(false);
     lights->CallOperation("Right", Value(togle));
 }
 

@@ -26,6 +26,7 @@ from kbgen import common  # noqa: E402
 from kbgen.build_list import build_list  # noqa: E402
 from kbgen.camera_rig import write_camera_rig  # noqa: E402
 from kbgen.catalog import write_catalog  # noqa: E402
+from kbgen.hud import write_hud  # noqa: E402
 from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
 from kbgen.menu import menu_scene  # noqa: E402
@@ -46,6 +47,7 @@ def main():
     common.write(scenes.file("Splash"), splash_scene())
     common.write(scenes.file("Menu"), menu_scene())
     write_level_scenes()
+    write_hud()
     write_vehicles()
     write_camera_rig()
     write_materials()
