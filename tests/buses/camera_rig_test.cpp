@@ -27,7 +27,9 @@ class RigBehindBus : public ::testing::TestWithParam<int> {
         ASSERT_NE(follow, nullptr);
         road->engine->RunFor(1, kStep);
     }
-    kb::Vec3 Look() const { return follow->target->position(); }
+    kb::Vec3 Look() const {
+        return follow->target->position() + kb::Vec3{0, follow->lookAtHeight, 0};
+    }
     kb::Vec3 Eye() const { return follow->camera()->transform()->position(); }
     void Press(const std::string& button) {
         int down = road->engine->AddInputHook([button] { kb::Input::SetButton(button, true); });
@@ -52,7 +54,8 @@ TEST_P(RigBehindBus, FindsTheBusAndRestsBehindItLookingAtItsFollowPivot) {
     kb::Vec3 fromBus = Eye() - Look();
     EXPECT_LT(kb::Dot(fromBus, road->bus->transform()->forward()), -8);  // behind
     EXPECT_GT(fromBus.y, 1);                                             // above
-    EXPECT_NEAR(follow->shownDistance(), kb::Vec3(0, 3, -12).length(), 0.05f);
+    kb::Vec3 wanted{0, follow->height - follow->lookAtHeight, -follow->distance};
+    EXPECT_NEAR(follow->shownDistance(), wanted.length(), 0.05f);
     EXPECT_GT(kb::Dot(cam->transform()->forward(), (Look() - Eye()).normalized()), 0.999f);
 }
 

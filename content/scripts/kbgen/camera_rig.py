@@ -18,14 +18,15 @@ from .common import write
 
 RIG = "prefabs/level/camera_rig.json"
 
-BEHIND = (12, 3.0)  # distance, height above the follow pivot
-CLOSE = (7, 1.2)
+BEHIND = (13, 3.5)  # distance, height above the follow pivot
+CLOSE = (9, 2.2)
 HIGH = (17, 12)
+LOOK_ABOVE = 1.0  # the point looked at, above the follow pivot: the road ahead shows over the roof
 
 
 def camera_rig():
     follow = {"type": "FollowCamera", "distance": BEHIND[0], "height": BEHIND[1],
-              "lookAtHeight": 0, "rotationDamping": 3, "heightDamping": 2.5,
+              "lookAtHeight": LOOK_ABOVE, "rotationDamping": 3, "heightDamping": 2.5,
               "views": [{"distance": CLOSE[0], "height": CLOSE[1]},
                         {"distance": HIGH[0], "height": HIGH[1]}],
               "view": 0, "cycleButton": "Camera", "viewDamping": 3,
