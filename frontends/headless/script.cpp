@@ -28,6 +28,7 @@ const std::map<std::string, std::vector<Need>>& BuiltIns() {
         {"release", {{"button", json::value_t::string}}},
         {"call", {{"op", json::value_t::string}}},
         {"touch", {{"x", json::value_t::number_float}, {"y", json::value_t::number_float}}},
+        {"tilt", {{"x", json::value_t::number_float}}},
         {"dump", {}},
         {"dump_settings", {}},
         {"log", {{"text", json::value_t::string}}},
@@ -183,6 +184,15 @@ bool Script::Run(const ScriptAction& a) {
         t.phase = p->second;
         std::erase_if(touches_, [&](const Touch& o) { return o.fingerId == t.fingerId; });
         touches_.push_back(t);
+        return true;
+    }
+    if (a.kind == "tilt") {
+        // The device held at a tilt: x sideways (right positive), lying flat
+        // otherwise unless y and z say more.
+        auto num = [&](const char* k, float d) {
+            return j.contains(k) && j[k].is_number() ? j[k].get<float>() : d;
+        };
+        Input::SetAcceleration({j["x"].get<float>(), num("y", 0), num("z", -1)});
         return true;
     }
     if (a.kind == "call") {

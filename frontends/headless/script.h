@@ -6,7 +6,9 @@
 //     {"at": 3.0, "do": "click",   "path": "Canvas/MainMenu/Play"},
 //     {"at": 3.0, "do": "call",    "path": "GameManager", "op": "LoadScene", "arg": 4},
 //     {"at": 4.0, "do": "touch",   "finger": 0, "x": 100, "y": 200, "phase": "began"},
+//     {"at": 4.5, "do": "tilt",    "x": 0.4},
 //     {"at": 5.0, "do": "dump",    "path": "Bus"},
+//     {"at": 5.0, "do": "dump",    "type": "GameplayController"},
 //     {"at": 5.0, "do": "dump_settings"},
 //     {"at": 6.0, "do": "log",     "text": "marker"},
 //     {"at": 9.0, "do": "quit"}]}

@@ -1,9 +1,9 @@
 // The front end played end to end: the kerbside executable runs headless on the
-// real content (first scene, menu scene, placeholder level scenes) with a
+// real content (first scene, menu scene, the level scenes it leads to) with a
 // script of taps and button presses, and each test reads what the run logged,
 // dumped and stored. Times are the script's unscaled seconds, which equal game
 // seconds here because the menus never change the time scale.
-#include <gtest/gtest.h>
+#include "tests/support/kerbside_run.h"
 
 #include <array>
 #include <cstdio>
@@ -17,118 +17,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using json = nlohmann::json;
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-
-    // The object of the `nth` successful "dump <path>" line, or null.
-    json Dump(const std::string& path, int nth = 0) const {
-        std::istringstream in(out);
-        std::string line, key = "dump " + path + " {";
-        while (std::getline(in, line)) {
-            auto at = line.find(key);
-            if (at == std::string::npos || nth-- > 0) continue;
-            return json::parse(line.substr(at + key.size() - 1), nullptr, false);
-        }
-        return nullptr;
-    }
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
-        return n;
-    }
-    // The saved player record from the settings printed by --dump-settings.
-    json Prefs() const {
-        std::string all = "\n" + out;  // the settings may be the only line
-        auto at = all.rfind("\n{\"");
-        if (at == std::string::npos) return nullptr;
-        json settings = json::parse(all.substr(at + 1), nullptr, false);
-        if (!settings.is_object() || !settings.contains("Prefs")) return nullptr;
-        return json::parse(settings["Prefs"].get<std::string>(), nullptr, false);
-    }
-};
-
-// A script under construction: taps, presses of buttons by path, dumps.
-class Script {
-  public:
-    Script& Press(double at, const std::string& path) {
-        return Add(at, "call", {{"path", path}, {"op", "Press"}});
-    }
-    Script& Call(double at, const std::string& path, const std::string& op, json arg) {
-        return Add(at, "call", {{"path", path}, {"op", op}, {"arg", arg}});
-    }
-    Script& Tap(double at, float x, float y) {
-        Add(at, "touch", {{"finger", 0}, {"x", x}, {"y", y}, {"phase", "began"}});
-        return Add(at + 0.1, "touch", {{"finger", 0}, {"x", x}, {"y", y}, {"phase", "ended"}});
-    }
-    Script& Dump(double at, const std::string& path) { return Add(at, "dump", {{"path", path}}); }
-    Script& Quit(double at) { return Add(at, "quit", json::object()); }
-    std::string Text() const { return json{{"actions", actions_}}.dump(); }
-
-    Script& Add(double at, const char* kind, json args) {
-        args["at"] = at;
-        args["do"] = kind;
-        actions_.push_back(std::move(args));
-        return *this;
-    }
-
-  private:
-    json actions_ = json::array();
-};
+using kbtest::json;
+using kbtest::RunResult;
+using kbtest::Script;
 
 // Screen points of the 1920 x 1080 layout (the headless screen), origin at the
 // bottom left: the privacy notice's answers.
 constexpr float kAgreeX = 1200, kAgreeY = 300, kDeclineX = 720, kDeclineY = 300;
 
-class MenusFlowTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::random_device rd;
-        dir_ = fs::temp_directory_path() / ("kb-menus-flow-" + std::to_string(rd()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    RunResult Kerbside(const Script& s, const std::string& extra = "") {
-        fs::path file = dir_ / ("script" + std::to_string(runs_++) + ".json");
-        std::ofstream(file) << s.Text();
-        std::string cmd = std::string(KB_KERBSIDE_EXE) + " --headless --trace --dump-settings" +
-                          " --content " + KB_CONTENT_SOURCE + " --data-dir " +
-                          (dir_ / "data").string() + " --script " + file.string() + " " + extra +
-                          " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
-    }
-
-    // The default record with the notice answered, changed by `edit`, as the
-    // stored "Prefs" setting of the next run.
-    template <class Edit>
-    std::string SeedPrefs(Edit edit) {
-        std::ifstream in(std::string(KB_CONTENT_SOURCE) + "/data/default_prefs.json");
-        json prefs = json::parse(in)["prefs"];
-        prefs["userConsent"] = true;
-        edit(prefs);
-        fs::path file = dir_ / "prefs.json";
-        std::ofstream(file) << prefs.dump();
-        return "--set Prefs=string:@" + file.string();
-    }
-    static std::string TextOf(const json& dump) {
-        return dump.is_object() ? dump["components"]["Text"]["text"].get<std::string>() : "";
-    }
-
-    fs::path dir_;
-    int runs_ = 0;
-};
+class MenusFlowTest : public kbtest::KerbsideTest {};
 
 TEST_F(MenusFlowTest, FirstStartShowsThePrivacyNoticeAndLoadsNothingUntilAnswered) {
     RunResult r = Kerbside(Script().Dump(1, "Canvas/PrivacyPolicy").Dump(25, "Splash").Quit(25));
@@ -196,7 +93,7 @@ TEST_F(MenusFlowTest, OpenWorldLevelThreeBuyABusWithItsExactPriceAndPlay) {
         .Press(19, "Canvas/VehicleSelection/Play")
         .Dump(22.9, "Canvas/VehicleSelection")  // the overlay holds the screen for 4 s
         .Dump(23.05, "Canvas/GameplayLoading")
-        .Dump(25, "Detail")
+        .Dump(25, "RenderSettings")
         .Quit(25);
     RunResult r = Kerbside(s, seed);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -206,7 +103,9 @@ TEST_F(MenusFlowTest, OpenWorldLevelThreeBuyABusWithItsExactPriceAndPlay) {
     EXPECT_EQ(TextOf(r.Dump("Canvas/VehicleSelection/PriceTag/Cost")), std::to_string(busPrice));
     EXPECT_EQ(TextOf(r.Dump("Coins")), "0");
     // Level 3 of the open world is a night level: its scene is loaded by name.
-    EXPECT_NE(TextOf(r.Dump("Detail")).find("\"Night\""), std::string::npos) << r.out;
+    json sky = r.Dump("RenderSettings");
+    ASSERT_TRUE(sky.is_object()) << r.out;
+    EXPECT_EQ(sky["components"]["SceneRenderSettings"]["skybox"]["asset"], "materials/sky_night");
     json p = r.Prefs();
     ASSERT_TRUE(p.is_object()) << r.out;
     EXPECT_EQ(p["goldCoins"], 0);
@@ -227,13 +126,15 @@ TEST_F(MenusFlowTest, OffroadGoesStraightToLoadingAndBackReturnsToTheModeList) {
         .Press(17, "Mode3")
         .Press(21, "Level1")
         .Dump(21.05, "Canvas/GameplayLoading")
-        .Dump(23, "Detail")
-        .Press(23.5, "Canvas/Background/Back")  // the placeholder's way back
-        .Dump(24, "Canvas/MainMenu")
+        .Dump(23, "Environment")
         .Quit(24);
     RunResult r = Kerbside(s, seed);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(TextOf(r.Dump("Detail")).find("\"Offroad\""), std::string::npos) << r.out;
+    json env = r.Dump("Environment");
+    ASSERT_TRUE(env.is_object()) << r.out;
+    EXPECT_NE(
+        env["components"]["GameplayAssetsHandler"]["address"].get<std::string>().find("Offroad"),
+        std::string::npos);
     EXPECT_EQ(r.Prefs()["lastSelectedGameMode"], 3);
     // Straight to loading: the vehicle screen never came up.
     EXPECT_EQ(r.Count("dump Canvas/VehicleSelection"), 0);

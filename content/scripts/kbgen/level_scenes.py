@@ -1,15 +1,144 @@
-"""The level scenes. For now each is a placeholder that names the scene and
-leads back to the menu; the driving scenes replace them.
+"""The level scenes: one driving scene per weather of the open world (Day,
+Night, Autumn, Snow), the Career scene (the open world when a level names no
+weather) and the off-road scene. Each holds the level controller, the loaders
+of the environment and the level object, the camera rig, the HUD, the sun,
+the sky and fog of its weather, rain ready to be switched on, and the panel
+that says a load failed with a way back to the menu. The side modes' scenes
+stay placeholders until those modes are built.
 
 Which file a scene goes into comes from the build list.
+
+What must stay true: the level-manager object starts switched off (the level
+controller switches it on once the bus has loaded, which starts the level
+object's load), the load-failure panel starts hidden, and a scene carries
+one level loader only.
 """
 from .build_list import build_list
 from .common import *
 
-# Scene name in the build list -> the title shown on its placeholder.
-LEVEL_TITLES = [("Career", "CAREER"), ("ZIGZAG", "ZIGZAG"), ("Day", "DAY"), ("Night", "NIGHT"),
-                ("Autumn", "AUTUMN"), ("Snow", "SNOW"), ("PoliceChase", "POLICE CHASE"),
-                ("Offroad", "OFF-ROAD")]
+CITY = "Assets/_Assets/AdressableAssets/Env/Env.prefab"
+COUNTRY = "Assets/_Assets/AdressableAssets/Env/Offroad.prefab"
+
+# Sky, sun, ambient light and fog of each look. Colours are linear RGB.
+LOOKS = {
+    "day": {
+        "sky": ([0.22, 0.45, 0.85, 1], [0.72, 0.82, 0.94, 1], [0.36, 0.36, 0.34, 1], 0.5),
+        "sun": ([50, -35, 0], [1, 0.95, 0.86, 1], 1.1),
+        "ambient": [0.42, 0.46, 0.55, 1], "fog": ([0.7, 0.79, 0.9, 1], 0.004),
+    },
+    "night": {
+        "sky": ([0.02, 0.035, 0.1, 1], [0.09, 0.12, 0.2, 1], [0.03, 0.03, 0.04, 1], 0.7),
+        "sun": ([35, -35, 0], [0.45, 0.55, 0.8, 1], 0.15),
+        "ambient": [0.12, 0.14, 0.22, 1], "fog": ([0.05, 0.06, 0.1, 1], 0.009),
+    },
+    "autumn": {
+        "sky": ([0.3, 0.42, 0.66, 1], [0.93, 0.76, 0.56, 1], [0.4, 0.32, 0.24, 1], 0.55),
+        "sun": ([24, -60, 0], [1, 0.8, 0.58, 1], 1.0),
+        "ambient": [0.46, 0.41, 0.36, 1], "fog": ([0.86, 0.73, 0.58, 1], 0.006),
+    },
+    "snow": {
+        "sky": ([0.55, 0.6, 0.68, 1], [0.86, 0.88, 0.92, 1], [0.8, 0.82, 0.86, 1], 0.6),
+        "sun": ([40, -30, 0], [0.92, 0.95, 1, 1], 0.75),
+        "ambient": [0.6, 0.63, 0.7, 1], "fog": ([0.82, 0.85, 0.9, 1], 0.011),
+    },
+    "country": {
+        "sky": ([0.2, 0.45, 0.88, 1], [0.78, 0.86, 0.94, 1], [0.4, 0.38, 0.3, 1], 0.5),
+        "sun": ([42, 25, 0], [1, 0.96, 0.88, 1], 1.15),
+        "ambient": [0.44, 0.47, 0.52, 1], "fog": ([0.76, 0.83, 0.9, 1], 0.003),
+    },
+}
+
+# Scene name -> (look, environment, snowfall, tutorial at the start).
+SCENES = [
+    ("Career", "day", CITY, False, False),
+    ("Day", "day", CITY, False, True),
+    ("Night", "night", CITY, False, False),
+    ("Autumn", "autumn", CITY, False, False),
+    ("Snow", "snow", CITY, True, False),
+    ("Offroad", "country", COUNTRY, False, False),
+]
+
+# Side modes, still placeholders: scene name -> title.
+PLACEHOLDERS = [("ZIGZAG", "ZIGZAG"), ("PoliceChase", "POLICE CHASE")]
+
+
+def sky_material(look):
+    tint, horizon, ground, exposure = LOOKS[look]["sky"]
+    return {"type": "Material", "shader": "Sky",
+            "colors": {"_SkyTint": tint, "_HorizonColor": horizon, "_GroundColor": ground},
+            "floats": {"_Exposure": exposure, "_SunSize": 0.04 if look != "night" else 0.02}}
+
+
+def sun(look):
+    euler, color, intensity = LOOKS[look]["sun"]
+    return obj("Sun", [{"type": "Light", "color": color, "intensity": intensity}],
+               rotation=euler)
+
+
+def render_settings(look):
+    fog_color, density = LOOKS[look]["fog"]
+    return obj("RenderSettings", [{"type": "SceneRenderSettings",
+                                   "skybox": {"asset": "sky_%s" % look},
+                                   "ambientLight": LOOKS[look]["ambient"], "fog": True,
+                                   "fogColor": fog_color, "fogDensity": density}])
+
+
+def weather(snowfall):
+    rain = obj("Rain", [{"type": "ParticleEmitter", "kind": 0, "maxParticles": 3000,
+                         "fallSpeed": 15, "color": [0.72, 0.77, 0.86, 0.45]},
+                        {"type": "AudioSource", "clip": {"asset": "Rain"}, "loop": True,
+                         "playOnAwake": True, "volume": 0.5}],
+               oid="rain", active=False)
+    out = [rain]
+    if snowfall:
+        out.append(obj("Snowfall", [{"type": "ParticleEmitter", "kind": 1, "maxParticles": 4000,
+                                     "fallSpeed": 1.6, "size": 0.07,
+                                     "color": [1, 1, 1, 0.85]}]))
+    return out
+
+
+def load_fail_panel():
+    """Hidden until a load fails: what could not be loaded, and the way back."""
+    menu = build_list().index("Menu")
+    back = button("Back", "loadfail_back", "BACK TO MENU",
+                  [call("loadfail_back", "LoadLevelWithLoading", menu)],
+                  rect((0.5, 0), pos=(0, 70), size=(480, 110)), ORANGE, 44)
+    back["components"].append({"type": "CommonMethods"})
+    body = obj("Text", [rect(pos=(0, 40), size=(980, 200)),
+                        txt("The level could not be loaded.", 40, SOFT, MC, False)],
+               oid="loadfail_text")
+    return canvas([window("LoadFailPanel", "loadfail", "LEVEL NOT LOADED", 1100, 560,
+                          [body, back], title_color=RED)],
+                  name="LoadFailCanvas", order=50)
+
+
+def controller(tutorial):
+    return obj("GameplayController", [
+        {"type": "GameplayController", "Vehiclecamera": {"ref": "camera_rig"},
+         "Brakesound": {"ref": "brakesound"}, "Levelmanager": {"ref": "levelmanager"},
+         "Rain": {"ref": "rain"}, "gametutorial": tutorial,
+         "LoadFailPanel": {"ref": "loadfail"}, "LoadFailText": {"ref": "loadfail_text"}},
+        {"type": "AudioSource", "clip": {"asset": "Brake"}, "playOnAwake": False}],
+        oid="brakesound", tag="GameController")
+
+
+def driving_scene(look, env, snowfall, tutorial):
+    return {"objects": [
+        sun(look),
+        render_settings(look),
+        controller(tutorial),
+        obj("LevelManager", [{"type": "LevelsManager"}], oid="levelmanager", active=False),
+        obj("Environment", [{"type": "GameplayAssetsHandler", "SpawnPointenv": {"ref": "envspawn"},
+                             "address": env}],
+            [obj("EnvSpawn", [], oid="envspawn")]),
+        {"prefab": "prefabs/level/camera_rig", "id": "camera_rig", "name": "CameraRig",
+         "active": False},
+        {"prefab": "prefabs/level/hud", "id": "hud", "name": "HUD"},
+        obj("Minimap", [{"type": "MinimapView", "size": 75, "height": 150, "followRotation": True,
+                         "backgroundColor": [0.16, 0.2, 0.18, 1]}]),
+        event_system("loadfail_back"),
+        load_fail_panel(),
+    ] + weather(snowfall)}
 
 
 def back_button():
@@ -41,5 +170,9 @@ def placeholder_scene(name, title):
 
 
 def write_level_scenes():
-    for name, title in LEVEL_TITLES:
+    for look in LOOKS:
+        write("materials/sky_%s.json" % look, sky_material(look))
+    for name, look, env, snowfall, tutorial in SCENES:
+        write(build_list().file(name), driving_scene(look, env, snowfall, tutorial))
+    for name, title in PLACEHOLDERS:
         write(build_list().file(name), placeholder_scene(name, title))
