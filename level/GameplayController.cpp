@@ -123,6 +123,10 @@ void GameplayController::Awake() {
     Toolbox::Set_GameplayScript(this);
     Time::setTimeScale(1);
     levelFail = isRevived = lvelcongrats = levelComplete = false;
+    // One source for the weather: the level's data. The weather screen's last
+    // choice is brought in line, so nothing in the level reads another one.
+    if (LevelsData* d = LevelData())
+        if (DB* db = Toolbox::DB()) db->Prefs().lastSelectedweather = static_cast<int>(d->weather);
     FetchVehicle();
 }
 
@@ -183,8 +187,10 @@ void GameplayController::Start() {
         int level = 0;
         if (DB* db = Toolbox::DB()) level = db->Prefs().Get_LastSelectedLevelOfCurrentGameMode();
         std::string mode = gm->Get_CurGameModeName();
-        gm->FBAnalytic_EventLevel_Started(mode, level);
-        gm->Analytics_ProgressionEvent_Start(mode, level);
+        // Nothing leaves the machine: the composed texts go to the debug log.
+        for (const std::string& text : {gm->FBAnalytic_EventLevel_Started(mode, level),
+                                        gm->Analytics_ProgressionEvent_Start(mode, level)})
+            if (!text.empty()) Debug::Log("Analytics: " + text);
     }
     // The desktop game shows the same on-screen controls (used with the mouse,
     // tilt from keys or a controller), so they stay on everywhere.
