@@ -159,4 +159,13 @@ TEST_F(LevelTest, AFailedLoadShowsWhatFailedAndAWayBack) {
     }
 }
 
+TEST_F(LevelTest, TheLevelsDataIsTheOneSourceOfTheWeather) {
+    Choose(0, 2);  // the third level is driven at night
+    ASSERT_TRUE(gm->leveldata);
+    ASSERT_NE(gm->leveldata->weather, kb::LevelsData::Weather::DAY);
+    db->Prefs().lastSelectedweather = 0;  // the weather screen said day
+    BuildScene();
+    EXPECT_EQ(db->Prefs().lastSelectedweather, static_cast<int>(gm->leveldata->weather));
+}
+
 }  // namespace
