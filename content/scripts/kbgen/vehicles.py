@@ -7,25 +7,28 @@ A prefab is the look from bus_models.py with, on its root (tag "Player"):
                      wheels are rays and carry the bus
   VehicleController  the wheels at the model's wheel centres (their models
                      referenced, so they spin and steer) and the bus's tuning
-and these named children, which the level's parts look up by name:
-  Door, Door2, ...         the door models (boarding at Door, alighting at the
-                           last door, all on the kerb side, +X)
-  CameraPoints/DoorViewRight, DoorViewLeft
+and these named children, which the level's parts look up by name (each
+also has an id, given in brackets, for references within the prefab):
+  Door, Door2, ...         [door, door2] the door models (boarding at Door,
+                           alighting at the last door, all on the kerb side, +X)
+  CameraPoints/DoorViewRight, DoorViewLeft   [doorview_right, doorview_left]
                            where the driving camera's pivot goes to watch the
                            right (kerb-side) or left door; no rotation
-  FollowPivot              the point the follow camera looks at and keeps its
-                           distance from: near the back and high, so one
-                           distance suits a short and a long bus
-  Lights/HeadlightL ... IndicatorRR
+  FollowPivot              [follow_pivot] the point the follow camera looks
+                           at and keeps its distance from: near the back and
+                           high, so one distance suits a short and a long bus
+  Lights/HeadlightL ... IndicatorRR   [lamp_HeadlightL ...]
                            empty points at the lamps
-  BoardingPaths/Board0..3  SplinePath, from the pavement beside the door into
-                           a seat (the last waypoint is the seat, facing ahead)
-  AlightingPaths/Alight0..3
+  BoardingPaths/Board0..3  [board0..3] SplinePath, from the pavement beside the
+                           door into a seat (the last waypoint is the seat,
+                           facing ahead)
+  AlightingPaths/Alight0..3   [alight0..3]
                            SplinePath, from a seat out onto the pavement
 
 What must stay true: each bus is heavy yet stops from 50 km/h in well under
-40 m, its top speed stays in its range in the table below (the speed-limit
-levels fail above 80 km/h, so only the coach goes far beyond), and the bus
+40 m, its top speed stays in its range in the table below (75-105 km/h: the
+speed-limit levels fail above 80 km/h, so passing 80 must take a while and
+stay the driver's choice), and the bus
 rests level on its springs with its origin on the ground (tests/buses checks
 all of it on the prefabs themselves).
 """
@@ -107,8 +110,10 @@ def vec(*v):
     return [round(x, 4) for x in v]
 
 
-def point(name, pos, rot=None, comps=None, children=None):
+def point(name, pos, rot=None, comps=None, children=None, oid=None):
     o = {"name": name, "position": vec(*pos)}
+    if oid:
+        o["id"] = oid
     if rot:
         o["rotation"] = list(rot)
     if comps:
@@ -179,11 +184,13 @@ def camera_points(geo):
     z = geo["doors"][0][1] - 7.5
     x = geo["width"] / 2 + 4.0
     return point("CameraPoints", (0, 0, 0), children=[
-        point("DoorViewRight", (x, 2.6, z)), point("DoorViewLeft", (-x, 2.6, z))])
+        point("DoorViewRight", (x, 2.6, z), oid="doorview_right"),
+        point("DoorViewLeft", (-x, 2.6, z), oid="doorview_left")])
 
 
 def follow_pivot(geo):
-    return point("FollowPivot", (0, round(geo["roof"] * 0.75, 2), geo["rear"] + 4.0))
+    return point("FollowPivot", (0, round(geo["roof"] * 0.75, 2), geo["rear"] + 4.0),
+                 oid="follow_pivot")
 
 
 def lights(geo):
@@ -198,7 +205,7 @@ def lights(geo):
            ("IndicatorFL", (-(w - 0.08), low, f)), ("IndicatorFR", (w - 0.08, low, f)),
            ("IndicatorRL", (-(w - 0.08), tail + 0.35, r)),
            ("IndicatorRR", (w - 0.08, tail + 0.35, r))]
-    return point("Lights", (0, 0, 0), children=[point(n, p) for n, p in pts])
+    return point("Lights", (0, 0, 0), children=[point(n, p, oid="lamp_" + n) for n, p in pts])
 
 
 def waypoints(pts, last_rot=None):
@@ -233,19 +240,22 @@ def walking_paths(geo):
         pts = [start, (w + 0.7, PAVEMENT, board_z), (w - 0.3, fl, board_z),
                (0, fl, board_z - 0.6), (0, fl, s[2]), s]
         boarding.append(point("Board%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
-                              children=waypoints(pts, (0, 0, 0))))
+                              children=waypoints(pts, (0, 0, 0)), oid="board%d" % i))
         s = seat(geo, i, alight_z)
         end = (w + 2.4 + 0.5 * (i % 2), PAVEMENT, alight_z + 1.8 - 1.2 * i)
         pts = [s, (0, fl, s[2]), (0, fl, alight_z - 0.6), (w - 0.3, fl, alight_z),
                (w + 0.7, PAVEMENT, alight_z), end]
         alighting.append(point("Alight%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
-                               children=waypoints(pts, (0, 90, 0))))
+                               children=waypoints(pts, (0, 90, 0)), oid="alight%d" % i))
     return [point("BoardingPaths", (0, 0, 0), children=boarding),
             point("AlightingPaths", (0, 0, 0), children=alighting)]
 
 
 def drivable(i, parts):
     geo, h = GEOMETRY[i], HANDLING[i]
+    for p in parts:
+        if p["name"].startswith("Door"):
+            p["id"] = p["name"].lower()  # door, door2, ...
     axles = geo["axles"]
     box, extra = body_colliders(geo)
     root = {
