@@ -366,13 +366,17 @@ void HUDListner::set_StatusFuelBar(bool) {
     } else if (f > 0.3f) {
         Close();
         if (bar) bar->color = FuelLowColor;
-    } else if (f > 0.01f && !lowfuel && !lowByDefault) {
+    } else {
+        // Below the yellow band the bar stays yellow whatever the warning does
+        // (a tank refilled past it and a level that starts low drain into here).
         if (bar) bar->color = FuelLowColor;
-        Show(Fuelwarning, true);
-        Show(watchvideorefuel, true);
-        lowfuel = true;
-    } else if (f <= 0) {
-        if (GameplayController* gc = Toolbox::GameplayController()) gc->LevelFail_Delay(3);
+        if (f > 0.01f && !lowfuel && !lowByDefault) {
+            Show(Fuelwarning, true);
+            Show(watchvideorefuel, true);
+            lowfuel = true;
+        } else if (f <= 0) {
+            if (GameplayController* gc = Toolbox::GameplayController()) gc->LevelFail_Delay(3);
+        }
     }
 }
 
