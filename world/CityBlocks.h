@@ -45,7 +45,9 @@ void FillPark(WorldParts& parts, const BlockArea& a);
 void FillPlaza(WorldParts& parts, const BlockArea& a);
 void FillRiverside(WorldParts& parts, const BlockArea& a);
 // Water between quay walls, with gaps where the network's bridges cross.
-void FillRiver(WorldParts& parts, const BlockArea& a, const RoadNetwork& net);
+// In the countryside the banks are rock and the parapet a post-and-rail fence.
+void FillRiver(WorldParts& parts, const BlockArea& a, const RoadNetwork& net,
+               bool countryside = false);
 // A fuel station in the middle of the side `e`; returns the span it takes.
 std::pair<float, float> LayStation(WorldParts& parts, const BlockArea& a, const BlockEdge& e);
 

@@ -121,7 +121,7 @@ void FillRiverside(WorldParts& parts, const BlockArea& a) {
     LeafLitter(parts, g, a, 4);
 }
 
-void FillRiver(WorldParts& parts, const BlockArea& a, const RoadNetwork& net) {
+void FillRiver(WorldParts& parts, const BlockArea& a, const RoadNetwork& net, bool countryside) {
     const WorldLook& look = parts.look();
     Transform* g = parts.Group("River");
     Vec2 size{a.hi.x - a.lo.x, a.hi.y - a.lo.y};
@@ -131,28 +131,42 @@ void FillRiver(WorldParts& parts, const BlockArea& a, const RoadNetwork& net) {
                 look.Get("water"));
     // The bed carries what falls in; the quay walls show the drop to the water.
     parts.Solid(g, "RiverBed", c + Vec3{0, waterY - 0.5f, 0}, {size.x, 1, size.y}, 0);
-    // Where the bridges cross (their width and walkways, along x).
-    std::vector<std::pair<float, float>> gaps;
-    for (const RoadLink& r : net.roads()) {
-        if (r.surface != "bridge") continue;
-        Vec3 pa = net.FindJunction(r.from)->position, pb = net.FindJunction(r.to)->position;
-        float x = (pa.x + pb.x) * 0.5f, half = r.width * 0.5f + 2.2f;
-        gaps.push_back({x - half, x + half});
-    }
-    std::sort(gaps.begin(), gaps.end());
+    // Where each bridge crosses each bank: the x of its centre line there and
+    // the half width it takes along the bank (more for a slanted bridge).
+    auto gapsAt = [&](float z) {
+        std::vector<std::pair<float, float>> gaps;
+        for (const RoadLink& r : net.roads()) {
+            if (r.surface != "bridge") continue;
+            Vec3 pa = net.FindJunction(r.from)->position, pb = net.FindJunction(r.to)->position;
+            if ((pa.z - z) * (pb.z - z) > 0 || pa.z == pb.z) continue;
+            float t = (z - pa.z) / (pb.z - pa.z);
+            float x = Lerp(pa.x, pb.x, t);
+            float len = Distance(Vec3{pa.x, 0, pa.z}, Vec3{pb.x, 0, pb.z});
+            float slant = std::max(0.2f, std::fabs(pb.z - pa.z) / len);
+            float half = (r.width * 0.5f + 2.2f) / slant;
+            gaps.push_back({x - half, x + half});
+        }
+        std::sort(gaps.begin(), gaps.end());
+        return gaps;
+    };
     for (float z : {a.lo.y, a.hi.y}) {
         float inward = z == a.lo.y ? 1.f : -1.f;
         parts.Box(g, "Quay", {c.x, (waterY - 0.4f) * 0.5f, z + inward * 0.3f},
-                  {size.x, -waterY + 0.4f, 0.6f}, 0, look.Get("bank"));
+                  {size.x, -waterY + 0.4f, 0.6f}, 0, look.Get(countryside ? "rock" : "bank"));
         // The parapet along the bank, broken by each bridge.
         float from = a.lo.x;
         auto wall = [&](float x0, float x1) {
             if (x1 - x0 < 1) return;
             Vec3 p{(x0 + x1) * 0.5f, 0.5f, z - inward * 0.3f};
-            parts.Box(g, "Parapet", p, {x1 - x0, 1.0f, 0.5f}, 0, look.Get("bank"), true);
+            if (countryside) {
+                parts.Box(g, "Parapet", p, {x1 - x0, 1.0f, 0.02f}, 0, look.Fence(x1 - x0));
+                parts.Solid(g, "ParapetSolid", p, {x1 - x0, 1.0f, 0.3f}, 0);
+            } else {
+                parts.Box(g, "Parapet", p, {x1 - x0, 1.0f, 0.5f}, 0, look.Get("bank"), true);
+            }
             parts.Obstacle(p, {x1 - x0, 1.0f, 0.5f}, 0);
         };
-        for (auto [g0, g1] : gaps) {
+        for (auto [g0, g1] : gapsAt(z)) {
             wall(from, g0);
             from = g1;
         }

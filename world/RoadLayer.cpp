@@ -49,8 +49,10 @@ void LayPatch(WorldParts& parts, Transform* group, const RoadNetwork& net, const
     const RoadLink* first = roads.front();
     Vec3 other = net.FindJunction(first->from == j.id ? first->to : first->from)->position;
     float yaw = HeadingOf(other - j.position);
-    bool dirt = std::all_of(roads.begin(), roads.end(),
-                            [](const RoadLink* r) { return r->surface == "dirt"; });
+    // Where tracks meet (or a track meets its bridge) the patch is dirt.
+    bool dirt =
+        style.pavement <= 0 || std::all_of(roads.begin(), roads.end(),
+                                           [](const RoadLink* r) { return r->surface == "dirt"; });
     if (dirt) {
         parts.Shape(group, "Junction", "cylinder", c + Vec3{0, kRoadTop - 0.02f, 0},
                     {half * 2, 0.04f, half * 2}, {0, yaw, 0}, parts.look().Get("dirt"));
@@ -61,22 +63,33 @@ void LayPatch(WorldParts& parts, Transform* group, const RoadNetwork& net, const
     parts.Walkable(c + Vec3{0, kRoadTop, 0}, {half * 2, half * 2}, yaw);
 }
 
-void LayBridge(WorldParts& parts, Transform* group, const Span& s, const RoadLink& r) {
+void LayBridge(WorldParts& parts, Transform* group, const Span& s, const RoadLink& r,
+               const RoadStyle& style) {
     // A deck under the road that the ground does not cover over water, two
-    // walkways and railings that keep a bus on it.
+    // walkways (in town) and railings that keep a bus on it.
     Vec3 mid = (s.a + s.b) * 0.5f;
-    const float walk = 1.6f;
+    const float walk = style.pavement > 0 ? 1.6f : 0.f;
     float outer = r.width * 0.5f + walk;
+    Material* deck = parts.look().Get(style.woodenBridges ? "fence" : "bank");
+    Material* rail = style.woodenBridges ? parts.look().Fence(s.length) : parts.look().Get("rail");
     parts.Box(group, "BridgeDeck", mid + Vec3{0, -0.45f, 0}, {outer * 2 + 0.6f, 0.9f, s.length},
-              s.heading, parts.look().Get("bank"), true);
+              s.heading, deck, true);
     for (float side : {-1.f, 1.f}) {
         Vec3 off = s.right * (side * (r.width * 0.5f + walk * 0.5f));
-        parts.Box(group, "Walkway", mid + off + Vec3{0, kPavementTop * 0.5f, 0},
-                  {walk, kPavementTop, s.length}, s.heading, parts.look().Get("pavement"), true);
-        parts.Walkable(mid + off + Vec3{0, kPavementTop, 0}, {walk, s.length}, s.heading, 1);
+        if (walk > 0) {
+            parts.Box(group, "Walkway", mid + off + Vec3{0, kPavementTop * 0.5f, 0},
+                      {walk, kPavementTop, s.length}, s.heading, parts.look().Get("pavement"),
+                      true);
+            parts.Walkable(mid + off + Vec3{0, kPavementTop, 0}, {walk, s.length}, s.heading, 1);
+        }
         Vec3 railAt = mid + s.right * (side * (outer + 0.15f));
-        parts.Box(group, "Railing", railAt + Vec3{0, 0.6f, 0}, {0.3f, 1.2f, s.length}, s.heading,
-                  parts.look().Get("rail"), true);
+        // Wooden rails are a see-through sheet over a solid box.
+        parts.Box(group, "Railing", railAt + Vec3{0, 0.6f, 0},
+                  {style.woodenBridges ? 0.02f : 0.3f, 1.2f, s.length}, s.heading, rail,
+                  !style.woodenBridges);
+        if (style.woodenBridges)
+            parts.Solid(group, "RailingSolid", railAt + Vec3{0, 0.6f, 0}, {0.3f, 1.2f, s.length},
+                        s.heading);
         parts.Obstacle(railAt + Vec3{0, 0.6f, 0}, {0.3f, 1.2f, s.length}, s.heading);
     }
 }
@@ -91,7 +104,8 @@ void LayRoad(WorldParts& parts, const RoadNetwork& net, const RoadLink& r, const
     const bool dirt = r.surface == "dirt";
     const int n = PieceCount(s.length, style.pieceLength);
     const float piece = s.length / static_cast<float>(n);
-    Material* surface = parts.look().Road(piece, r.surface);
+    Material* surface =
+        parts.look().Road(piece, bridge && style.woodenBridges ? "planks" : r.surface);
     for (int i = 0; i < n; ++i) {
         Vec3 c = s.a + s.forward * (piece * (static_cast<float>(i) + 0.5f));
         parts.Box(roads, "Road", c + Vec3{0, kRoadTop - 0.02f, 0}, {r.width, 0.04f, piece},
@@ -109,7 +123,7 @@ void LayRoad(WorldParts& parts, const RoadNetwork& net, const RoadLink& r, const
         }
     }
     if (bridge) {
-        LayBridge(parts, roads, s, r);
+        LayBridge(parts, roads, s, r, style);
         return;
     }
     if (style.pavement > 0 && !dirt) {

@@ -22,12 +22,13 @@
 namespace kb {
 
 struct RoadStyle {
-    float pavement = 4;      // pavement width each side; 0: none (tracks)
-    float cornerClear = 4;   // extra asphalt round a junction, each way
-    bool crossings = true;   // zebra crossings at the junctions
-    float lampSpacing = 40;  // metres between lamps along a road; 0: none
-    float treeSpacing = 24;  // street trees on roads at least 12 m wide; 0: none
-    float pieceLength = 30;  // road and pavement pieces
+    float pavement = 4;          // pavement width each side; 0: none (tracks)
+    float cornerClear = 4;       // extra asphalt round a junction, each way
+    bool crossings = true;       // zebra crossings at the junctions
+    float lampSpacing = 40;      // metres between lamps along a road; 0: none
+    float treeSpacing = 24;      // street trees on roads at least 12 m wide; 0: none
+    float pieceLength = 30;      // road and pavement pieces
+    bool woodenBridges = false;  // planks and wooden rails instead of concrete
 };
 
 constexpr float kRoadTop = 0.02f;

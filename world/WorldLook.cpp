@@ -113,11 +113,14 @@ Material* WorldLook::Get(const std::string& role) const {
         return m;
     }
     if (role == "water")
-        return Make(role, sn ? Color{0.78f, 0.85f, 0.9f, 1} : Color{0.16f, 0.3f, 0.4f, 1}, "",
+        return Make(role, sn ? Color{0.78f, 0.85f, 0.9f, 1} : Color{0.24f, 0.42f, 0.54f, 1}, "",
                     {1, 1}, sn ? 0.4f : 0.85f);
     if (role == "dirt")
-        return Make(role, sn ? Color{0.86f, 0.86f, 0.88f, 1} : Color{0.56f, 0.44f, 0.32f, 1},
-                    "builtin/asphalt", {2, 6}, 0.05f);
+        return Make(role,
+                    sn   ? Color{1.5f, 1.55f, 1.7f, 1}
+                    : au ? Color{0.9f, 0.86f, 0.8f, 1}
+                         : Color::white(),
+                    "prefabs/env/dirt_patch.png", {2, 2}, 0.05f);
     if (role == "field")
         return Make(role,
                     sn   ? Color{0.94f, 0.95f, 0.98f, 1}
@@ -174,6 +177,20 @@ Material* WorldLook::Tiled(const std::string& role, Vec2 repeats) const {
     Material* m = Materials::Create(Name(tiled), "Standard");
     m->CopyPropertiesFromMaterial(*Get(role));
     m->setMainTextureScale({static_cast<float>(rx), static_cast<float>(ry)});
+    return m;
+}
+
+Material* WorldLook::Fence(float length) const {
+    int posts = std::max(1, static_cast<int>(std::lround(length / 2.5f)));
+    const std::string role = "fence_rails" + std::to_string(posts);
+    if (Material* m = Existing(role)) return m;
+    Material* m = Materials::Create(Name(role), "Transparent");
+    m->shader = "Transparent";  // made Standard by the lookup above
+    m->setMainColor(snow() ? Color{1.1f, 1.1f, 1.15f, 1} : Color::white());
+    m->setMainTexture("prefabs/env/fence.png");
+    m->setMainTextureScale({static_cast<float>(posts), 1});
+    m->SetFloat("_Glossiness", 0.05f);
+    m->SetFloat("_Cull", 0);  // both sides of the rails
     return m;
 }
 
@@ -242,6 +259,9 @@ Material* WorldLook::Road(float length, const std::string& surface) const {
                              : Color::white();
         return Make(role, c, "prefabs/env/dirt.png", {1, static_cast<float>(len) / 10.f}, 0.05f);
     }
+    if (surface == "planks")
+        return Make(role, snow() ? Color{1.3f, 1.3f, 1.35f, 1} : Color::white(),
+                    "prefabs/env/planks.png", {1, static_cast<float>(len) / 8.f}, 0.1f);
     // Lane markings painted on: one dash and one gap every 8 m along the lane.
     Color c = surface == "bridge" ? Color{1.12f, 1.12f, 1.12f, 1} : Color::white();
     if (snow()) c = Color{1.3f, 1.32f, 1.38f, 1};

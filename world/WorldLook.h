@@ -49,6 +49,8 @@ class WorldLook {
     Material* Facade(int palette, float width, float height, bool glassTower = false) const;
     // Plain walls (houses, barns) in a palette colour, bricks on some.
     Material* Wall(int palette) const;
+    // Post-and-rail fencing `length` long: a see-through post every 2.5 m.
+    Material* Fence(float length) const;
     // Shop awnings and signs.
     Material* Awning(int palette) const;
     // The zebra crossing of a road `width` wide, striped across it.

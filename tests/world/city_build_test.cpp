@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WorldCase{"prefabs/env/city", 0, 800, 5000, 0, "A1", "F5"},
                       WorldCase{"prefabs/env/city", 1, 800, 5000, 40, "A1", "F5"},
                       WorldCase{"prefabs/env/city", 2, 800, 5000, 0, "A1", "E5"},
-                      WorldCase{"prefabs/env/city", 3, 800, 5000, 0, "F1", "B5"}));
+                      WorldCase{"prefabs/env/city", 3, 800, 5000, 0, "F1", "B5"},
+                      WorldCase{"prefabs/env/offroad", 0, 300, 3000, 0, "W0", "S3"},
+                      WorldCase{"prefabs/env/offroad", 1, 300, 3000, 4, "E1", "S6"},
+                      WorldCase{"prefabs/env/offroad", 3, 300, 3000, 0, "N4", "W0"}));
 
 class CityBuildTest : public kbtest::RealContentTest {};
 

@@ -107,6 +107,34 @@ def dirt(u, v, x, y):
     return (r, g, b, 1)
 
 
+def dirt_patch(u, v, x, y):
+    # The track's dirt without ruts or verges, for junctions and yards.
+    n = fbm(u, v, 8, 11)
+    r, g, b = 0.52 + 0.12 * n, 0.41 + 0.1 * n, 0.29 + 0.08 * n
+    if rand(x, y, 13) > 0.96:
+        r, g, b = r * 1.2, g * 1.2, b * 1.2
+    return (r, g, b, 1)
+
+
+def fence(u, v, x, y):
+    # A post and two rails every tile (2.5 m); the rest see-through.
+    wood = 0.75 + 0.25 * noise(u * 2, v, 8, 29)
+    col = (0.5 * wood, 0.36 * wood, 0.22 * wood, 1)
+    if u < 0.07 or 0.18 < v < 0.3 or 0.6 < v < 0.72:
+        return col
+    return (col[0], col[1], col[2], 0)
+
+
+def planks(u, v, x, y):
+    # Boards laid across a wooden bridge: 16 to a tile along it, each its own shade.
+    row = int(v * 16)
+    fv = v * 16 - row
+    shade = 0.82 + 0.18 * rand(row, 0, 19)
+    grain = 0.9 + 0.1 * noise(u * 4, fv * 0.25, 8, 23 + row)
+    k = shade * grain * (0.55 if fv < 0.08 else 1.0)
+    return (0.56 * k, 0.4 * k, 0.26 * k, 1)
+
+
 def bay(u, v, x, y):
     # A bus bay: a yellow outline with hatched ends, the rest see-through.
     yellow = (1.0, 0.82, 0.12, 0.95)
@@ -190,6 +218,9 @@ def main():
     write_png("road.png", 256, 256, paint(256, 256, road))
     write_png("zebra.png", 64, 64, paint(64, 64, zebra))
     write_png("dirt.png", 256, 256, paint(256, 256, dirt))
+    write_png("dirt_patch.png", 128, 128, paint(128, 128, dirt_patch))
+    write_png("fence.png", 64, 64, paint(64, 64, fence))
+    write_png("planks.png", 128, 128, paint(128, 128, planks))
     write_png("bay.png", 128, 256, paint(128, 256, bay))
     write_png("finish.png", 64, 64, paint(64, 64, finish))
     write_png("sign80.png", 128, 128, paint(128, 128, sign80))
