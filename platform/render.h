@@ -169,6 +169,11 @@ class Renderer : public Component {
     bool receiveShadows = true;
     int lightmapIndex = -1;  // -1: no baked light
     ScaleOffset lightmapScaleOffset;
+    // Part of the static scenery (see StaticBatching): its object's transform,
+    // mesh and material list no longer change, so a renderer may merge it with
+    // its neighbours into one draw. Turning it off again makes it an ordinary
+    // renderer from the next frame drawn.
+    bool isStatic = false;
 
     Material* sharedMaterial() const;
     void setSharedMaterial(Material* m);
@@ -205,6 +210,25 @@ class MeshFilter : public Component {
 
 class MeshRenderer : public Renderer {
     KB_TYPE(MeshRenderer, kb::Renderer)
+};
+
+// Scenery built once (a city's streets and buildings) drawn in few large draws
+// instead of one per object.
+//
+// What must stay true:
+// - Combine is a promise from game code: the marked objects' transforms, meshes
+//   and material lists stay as they are. Property writes on their materials
+//   (colours, texture offsets, day and night) still show at once.
+// - A marked object may still be deactivated, disabled or destroyed: it is
+//   gone from the picture in the next frame drawn, and back when reactivated.
+// - Headless runs keep the flag and draw nothing, as for every renderer.
+class StaticBatching {
+  public:
+    // Marks every MeshRenderer under `root` (root included, inactive objects
+    // too, so scenery shown later joins its batch) as static. Call it once the
+    // scenery is built; a second call on the same tree changes nothing. Returns
+    // how many renderers it newly marked; a null root marks none.
+    static int Combine(GameObject* root);
 };
 
 // ---- lights and the environment --------------------------------------------

@@ -53,7 +53,8 @@ KB_REFLECT(Renderer) {
         .field("castShadows", &Renderer::castShadows)
         .field("receiveShadows", &Renderer::receiveShadows)
         .field("lightmapIndex", &Renderer::lightmapIndex)
-        .field("lightmapScaleOffset", &Renderer::lightmapScaleOffset);
+        .field("lightmapScaleOffset", &Renderer::lightmapScaleOffset)
+        .field("isStatic", &Renderer::isStatic);
 }
 
 KB_REFLECT(MeshRenderer) {}

@@ -9,20 +9,24 @@
 //   scene without one is visibly empty rather than black.
 // - A mesh or texture that cannot be loaded is logged once and drawn as a
 //   plain stand-in (a box, white), never skipped silently and never fatal.
+// - What is drawn is worked out by FramePlan without GL; the passes here
+//   (scene_renderer.cpp: set-up and the frame; sky_pass, shadow_pass,
+//   surface_pass, overlay_pass: one GL pass each) only carry it out.
 #pragma once
 
 #include <epoxy/gl.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "frontends/sdl/render/frame_plan.h"
 #include "frontends/sdl/render/gl.h"
-#include "frontends/sdl/render/meshes.h"
+#include "frontends/sdl/render/mesh_library.h"
 #include "frontends/sdl/render/shaders.h"
 #include "frontends/sdl/render/surface_programs.h"
 #include "frontends/sdl/render/textures.h"
+#include "frontends/sdl/render/view_setup.h"
 #include "platform/math.h"
 
 namespace kb {
@@ -34,19 +38,6 @@ class Light;
 class ParticleEmitter;
 class GameObject;
 class Component;
-
-// A view to draw: matrices, where it lands in the render target, what it clears to.
-struct ViewSetup {
-    Mat4 view, proj;
-    Vec3 position, forward{0, 0, 1};
-    float fovY = 60;  // degrees, 0 for orthographic
-    float farPlane = 1000;
-    int x = 0, y = 0, width = 1, height = 1;  // pixels in the target
-    Color clearColor{0.19f, 0.3f, 0.47f, 1};
-    int cullingMask = -1;
-    bool drawSky = true;
-    bool drawWeather = true;
-};
 
 class SceneRenderer {
   public:
@@ -71,10 +62,14 @@ class SceneRenderer {
 
     struct Stats {
         int cameras = 0, drawCalls = 0, triangles = 0, lights = 0;
+        // Of the draw calls, those of merged static scenery.
+        int batchDraws = 0;
         bool shadows = false;
         int renderWidth = 0, renderHeight = 0, samples = 0;
     };
     const Stats& stats() const { return stats_; }
+    // What the last RenderWorld drew from (items, batches, lamps).
+    const FramePlan& plan() const { return plan_; }
 
     // The view matrix for an object pose (+Z forward, +Y up) as GL wants it.
     static Mat4 ViewFromPose(Vec3 position, Quat rotation);
@@ -87,46 +82,38 @@ class SceneRenderer {
         GLuint texture = 0;  // from the model file; 0: none
     };
     struct GpuModel {
-        std::vector<Part> parts;
-        Vec3 center;
-        float radius = 0.87f;
-        Vec3 halfSize{0.5f, 0.5f, 0.5f};  // of the box around it, about `center`
-        // Of a full-detail primitive: its coarser copies (made with it, kept in
-        // models_, so the pointers stay valid); null when it has none.
-        const GpuModel* coarser[meshes::kDetailLevels - 1] = {};
+        bool uploaded = false;
+        std::vector<Part> parts;  // as the entry's parts
     };
-    struct Item {
-        const MeshRenderer* renderer;
-        const GpuModel* model;  // full detail
-        // Coarser copies for when it is seen small (all `model` when it has none).
-        const GpuModel* detail[meshes::kDetailLevels];
-        Mat4 world;
-        Vec3 center;
-        float radius;
-        Vec3 halfSize;  // of its box in the world, about `center`
-        int layer;
+    struct GpuBatch {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    // What a surface draws with besides its material.
+    struct SurfaceSource {
+        Color partColor;
+        GLuint partTexture;
+        int lightmapIndex;
+        const ScaleOffset* lightmapScaleOffset;
+        bool receiveShadows;
     };
     struct SurfaceLocs;
 
-    void Gather();
-    const GpuModel& ModelFor(const std::string& mesh, float roundness, Vec3 scale, int detail = 0);
-    // The detail level for an item in a view, from its size on screen.
-    static const GpuModel* ModelInView(const Item& it, const ViewSetup& v, float distance);
-    GpuModel Upload(const meshes::Model& m);
+    // The GL copy of a mesh, uploaded on first use.
+    const GpuModel& Gpu(const MeshEntry& e);
+    // Uploads new batches and frees the buffers of dropped ones.
+    void SyncBatches();
+    void ReleaseBatches();
     void ShadowPass(const ViewSetup& v);
     void DrawSky(const ViewSetup& v);
-    void DrawItems(const ViewSetup& v, bool transparent);
+    void DrawSurfaces(const ViewSetup& v, bool transparent);
     void DrawWeather(const ViewSetup& v);
     void DrawLines(const ViewSetup& v);
-    // The point and spot lights that may reach anything in the view.
-    void GatherViewLights(const ViewSetup& v);
-    // Fills the light slots with the lamps that reach this object (most
-    // important first, up to the quality level's count); returns the slot
-    // count of the variant to use (0 when none reaches it).
-    int PickLights(const Item& it, const ViewSetup& v);
+    // What every surface program of a view's pass shares.
+    void BeginSurfaces(const ViewSetup& v);
     // Switches to the surface variant the material needs and sets its
-    // uniforms, with the lamps PickLights chose.
-    void BindMaterial(const Material* m, const Part& part, const Renderer* r, int lightSlots);
+    // uniforms, with the lamps in slots_.
+    void BindSurface(const Material* m, const SurfaceSource& s, int lightSlots);
     void UseSurface(unsigned key);
 
     bool ready_ = false;
@@ -137,49 +124,32 @@ class SceneRenderer {
     struct SurfaceView {
         Mat4 viewProj;
         Vec3 camPos;
-        float lightPos[shaders::kMaxLights * 4] = {}, lightColor[shaders::kMaxLights * 4] = {},
-                                             lightDir[shaders::kMaxLights * 4] = {};
-        struct ViewLight {
-            // Position and 1 / range^2; colour; direction and cone cosine.
-            float pos[4], col[3], dir[4];
-            float range;
-        };
-        std::vector<ViewLight> lights;
         unsigned features = 0;  // shadow and fog, when on
         bool specular = true;
         bool vertexLighting = false;
         float fog[4] = {};
     } view_;
     unsigned viewStamp_ = 0;
-    struct LampChoice {
-        int index;  // into view_.lights
-        float score;
-    };
-    std::vector<LampChoice> lampChoices_;  // PickLights' scratch, kept to spare allocations
+    std::vector<ViewLamp> viewLamps_;
+    LampSlots slots_;
+    std::vector<DrawEntry> visible_;
     GLuint depth_ = 0, sky_[2] = {}, weather_ = 0, color_ = 0, blit_ = 0;
     std::unique_ptr<SurfaceLocs> loc_;  // the other programs' locations
     GLuint emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
-    Mat4 shadowMat_;
-    // What the map in shadowTex_ was drawn for (see ShadowPass).
-    bool shadowValid_ = false;
-    int shadowSkipped_ = 0;
-    size_t shadowCasters_ = 0;
-    Vec3 shadowSun_, shadowFocus_;
+    Mat4 shadowMat_;  // world to the drawn map's texture coordinates
+    ShadowSchedule shadowSchedule_;
     bool shadowOn_ = false;
     gl::RenderTarget msaa_, resolve_;
     TextureCache textures_;
-    std::map<std::string, GpuModel> models_;
+    MeshLibrary meshes_;
+    std::vector<GpuModel> gpuModels_;   // by MeshEntry::slot
+    std::vector<GpuBatch> gpuBatches_;  // by StaticBatch::gpu
+    std::vector<int> freeGpuBatches_;
+    unsigned syncedBatches_ = ~0u;  // the batches' revision last uploaded
+    FramePlan plan_;
     Stats stats_;
-
-    // Gathered each frame.
-    std::vector<Item> items_;
-    std::vector<const Light*> lights_;
-    std::vector<ParticleEmitter*> emitters_;
-    std::vector<Component*> lines_;
-    Vec3 sunDir_{0.3f, 0.8f, -0.5f};
-    Color sunColor_{0, 0, 0, 1};
 };
 
 }  // namespace kb

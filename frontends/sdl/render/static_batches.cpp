@@ -1,0 +1,341 @@
+#include "frontends/sdl/render/static_batches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_set>
+
+#include "frontends/sdl/render/render_math.h"
+
+namespace kb {
+
+namespace {
+
+unsigned long long Mix(unsigned long long h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+unsigned long long Bits(float f) {
+    unsigned u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Everything about a renderer that decides its batch, in one number. Summed
+// over the static set (the order of renderers does not matter), it tells a
+// frame that changed nothing from one that did.
+unsigned long long Signature(const MeshRenderer& r) {
+    unsigned long long h = Mix(r.rendererId());
+    for (const Ref<Material>& m : r.sharedMaterials)
+        h = Mix(h ^ reinterpret_cast<uintptr_t>(m.get()));
+    unsigned long long flags = (r.castShadows ? 1u : 0u) | (r.receiveShadows ? 2u : 0u);
+    flags |= static_cast<unsigned long long>(r.lightmapIndex + 1) << 2;
+    h = Mix(h ^ flags ^ (static_cast<unsigned long long>(r.gameObject()->layer) << 40));
+    if (r.lightmapIndex >= 0) {
+        const ScaleOffset& so = r.lightmapScaleOffset;
+        h = Mix(h ^ Bits(so.scaleX) ^ (Bits(so.scaleY) << 32));
+        h = Mix(h ^ Bits(so.offsetX) ^ (Bits(so.offsetY) << 32));
+    }
+    return h;
+}
+
+// Curved primitives are merged at their middle detail: a cell is seen from
+// near and far at once, and the middle level holds up at both.
+constexpr int kBatchDetail = 1;
+
+}  // namespace
+
+// One part of one renderer's mesh, placed in the world.
+struct StaticBatches::Piece {
+    const Source* source;
+    const MeshEntry* entry;  // the detail level merged
+    int part;
+    Mat4 world;
+    Vec3 center, half;  // the world box of the whole object
+};
+
+// What every piece of a batch shares.
+struct StaticBatches::Group {
+    const Material* material;
+    Color baseColor;
+    const MeshEntry* textureModel;
+    int texturePart;
+    bool castShadows, receiveShadows;
+    int lightmapIndex;
+    ScaleOffset lightmapScaleOffset;
+    int layer;
+    long long cell;
+    int lampsPerDraw;
+
+    auto Tie() const {
+        auto so = lightmapScaleOffset;
+        return std::make_tuple(reinterpret_cast<uintptr_t>(material), baseColor.r, baseColor.g,
+                               baseColor.b, baseColor.a, reinterpret_cast<uintptr_t>(textureModel),
+                               texturePart, castShadows, receiveShadows, lightmapIndex, so.scaleX,
+                               so.scaleY, so.offsetX, so.offsetY, layer);
+    }
+    bool operator<(const Group& o) const { return Tie() < o.Tie(); }
+};
+
+long long StaticBatches::CellOf(Vec3 p) {
+    auto ix = static_cast<int32_t>(std::floor(p.x / kCellSize));
+    auto iz = static_cast<int32_t>(std::floor(p.z / kCellSize));
+    return static_cast<long long>(
+        (static_cast<unsigned long long>(static_cast<uint32_t>(ix)) << 32) |
+        static_cast<uint32_t>(iz));
+}
+
+void StaticBatches::Update(const std::vector<Source>& statics, const std::vector<Lamp>& lamps,
+                           int lampsPerDraw, MeshLibrary& meshes) {
+    cellsRebuilt_ = 0;
+    unsigned long long sum = 0;
+    for (const Source& s : statics) sum += Signature(*s.renderer);
+    if (planned_ && sum == sum_ && statics.size() == count_ && lampsPerDraw == lampsPerDraw_)
+        return;
+
+    // Something changed: find which cells, by comparing each renderer with
+    // what it was when its cell was planned.
+    ++frame_;
+    std::unordered_set<long long> dirty;
+    std::vector<std::pair<long long, const Source*>> placed;
+    placed.reserve(statics.size());
+    for (const Source& s : statics) {
+        unsigned long long sig = Signature(*s.renderer);
+        auto [it, fresh] = entries_.try_emplace(s.renderer->rendererId());
+        Entry& e = it->second;
+        if (fresh) {
+            // The object's box centre decides its cell, for good: static
+            // objects do not move.
+            const Transform* t = s.renderer->transform();
+            const MeshEntry& m = meshes.Get(s.filter->mesh, s.filter->roundness, t->lossyScale());
+            e.cell = CellOf(t->localToWorld().MultiplyPoint(m.center));
+        }
+        if (fresh || e.signature != sig) dirty.insert(e.cell);
+        e.signature = sig;
+        e.seen = frame_;
+        placed.push_back({e.cell, &s});
+    }
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (it->second.seen != frame_) {
+            dirty.insert(it->second.cell);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!planned_ || lampsPerDraw != lampsPerDraw_) {
+        for (const auto& b : batches_) dirty.insert(b->cell);
+        for (const auto& [cell, s] : placed) dirty.insert(cell);
+    }
+    sum_ = sum;
+    count_ = statics.size();
+    lampsPerDraw_ = lampsPerDraw;
+    planned_ = true;
+    if (dirty.empty()) return;
+
+    auto gone = std::stable_partition(batches_.begin(), batches_.end(),
+                                      [&](const auto& b) { return !dirty.count(b->cell); });
+    for (auto it = gone; it != batches_.end(); ++it)
+        if ((*it)->gpu >= 0) released_.push_back((*it)->gpu);
+    batches_.erase(gone, batches_.end());
+
+    // Cell by cell, each in the order the renderers came.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Source*> run;
+    for (size_t i = 0; i < placed.size();) {
+        size_t j = i;
+        run.clear();
+        while (j < placed.size() && placed[j].first == placed[i].first)
+            run.push_back(placed[j++].second);
+        if (dirty.count(placed[i].first)) {
+            PlanCell(placed[i].first, run, lamps, meshes);
+            ++cellsRebuilt_;
+        }
+        i = j;
+    }
+    ++revision_;
+}
+
+void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& sources,
+                             const std::vector<Lamp>& lamps, MeshLibrary& meshes) {
+    std::vector<Piece> pieces;
+    std::vector<Group> keys;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Source* s : sources) {
+        const MeshRenderer& r = *s->renderer;
+        const Transform* t = r.transform();
+        const MeshEntry& full = meshes.Get(s->filter->mesh, s->filter->roundness, t->lossyScale());
+        const MeshEntry* merged = full.detail[kBatchDetail];
+        Mat4 world = t->localToWorld();
+        Vec3 c, h;
+        rmath::WorldBox(world, full.center, full.halfSize, c, h);
+        lo = {std::min(lo.x, c.x - h.x), std::min(lo.y, c.y - h.y), std::min(lo.z, c.z - h.z)};
+        hi = {std::max(hi.x, c.x + h.x), std::max(hi.y, c.y + h.y), std::max(hi.z, c.z + h.z)};
+        const auto& mats = r.sharedMaterials;
+        for (size_t i = 0; i < merged->model.parts.size(); ++i) {
+            const meshes::ModelPart& part = merged->model.parts[i];
+            Group g{};
+            g.material = mats.empty() ? nullptr : mats[std::min(i, mats.size() - 1)].get();
+            // The part's own colour shows only without a material; its texture
+            // unless the material names one (decided when drawn).
+            g.baseColor = g.material ? Color::white() : part.baseColor;
+            if (part.image >= 0) {
+                g.textureModel = merged;
+                g.texturePart = static_cast<int>(i);
+            } else {
+                g.texturePart = -1;
+            }
+            g.castShadows = r.castShadows;
+            g.receiveShadows = r.receiveShadows;
+            g.lightmapIndex = r.lightmapIndex;
+            if (r.lightmapIndex >= 0) g.lightmapScaleOffset = r.lightmapScaleOffset;
+            g.layer = r.gameObject()->layer;
+            pieces.push_back({s, merged, static_cast<int>(i), world, c, h});
+            keys.push_back(g);
+        }
+    }
+    if (pieces.empty()) return;
+    // Only lamps that reach the cell's contents can split it.
+    Vec3 cc = (lo + hi) * 0.5f, ch = (hi - lo) * 0.5f;
+    std::vector<Lamp> near;
+    for (const Lamp& l : lamps)
+        if ((rmath::NearestInBox(cc, ch, l.position) - l.position).sqrLength() < l.range * l.range)
+            near.push_back(l);
+
+    std::map<Group, std::vector<const Piece*>> groups;
+    for (size_t i = 0; i < pieces.size(); ++i) groups[keys[i]].push_back(&pieces[i]);
+    auto ix =
+        static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(cell) >> 32));
+    auto iz = static_cast<int32_t>(static_cast<uint32_t>(cell));
+    float x0 = static_cast<float>(ix) * kCellSize, z0 = static_cast<float>(iz) * kCellSize;
+    for (auto& [key, list] : groups) {
+        Group g = key;
+        g.cell = cell;
+        g.lampsPerDraw = lampsPerDraw_;
+        Split(list, g, x0, z0, kCellSize, near);
+    }
+}
+
+void StaticBatches::Split(std::vector<const Piece*>& pieces, const Group& g, float x0, float z0,
+                          float size, const std::vector<Lamp>& lamps) {
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (const Piece* p : pieces) {
+        lo = {std::min(lo.x, p->center.x - p->half.x), std::min(lo.y, p->center.y - p->half.y),
+              std::min(lo.z, p->center.z - p->half.z)};
+        hi = {std::max(hi.x, p->center.x + p->half.x), std::max(hi.y, p->center.y + p->half.y),
+              std::max(hi.z, p->center.z + p->half.z)};
+    }
+    Vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    std::vector<Lamp> reach;
+    for (const Lamp& l : lamps)
+        if ((rmath::NearestInBox(c, h, l.position) - l.position).sqrLength() < l.range * l.range)
+            reach.push_back(l);
+    bool single = std::all_of(pieces.begin(), pieces.end(),
+                              [&](const Piece* p) { return p->source == pieces[0]->source; });
+    if (g.lampsPerDraw <= 0 || static_cast<int>(reach.size()) <= g.lampsPerDraw || single ||
+        size <= kSmallestCell) {
+        Emit(pieces, g);
+        return;
+    }
+    float half = size * 0.5f;
+    std::vector<const Piece*> quarter[4];
+    for (const Piece* p : pieces) {
+        int q = (p->center.x >= x0 + half ? 1 : 0) + (p->center.z >= z0 + half ? 2 : 0);
+        quarter[q].push_back(p);
+    }
+    for (int q = 0; q < 4; ++q)
+        if (!quarter[q].empty())
+            Split(quarter[q], g, x0 + ((q & 1) ? half : 0), z0 + ((q & 2) ? half : 0), half, reach);
+}
+
+void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g) {
+    auto b = std::make_unique<StaticBatch>();
+    b->id = nextId_++;
+    b->material = const_cast<Material*>(g.material);
+    b->baseColor = g.baseColor;
+    b->textureModel = g.textureModel;
+    b->texturePart = g.texturePart;
+    b->castShadows = g.castShadows;
+    b->receiveShadows = g.receiveShadows;
+    b->lightmapIndex = g.lightmapIndex;
+    b->lightmapScaleOffset = g.lightmapScaleOffset;
+    b->layer = g.layer;
+    b->cell = g.cell;
+    size_t vertexFloats = 0, indexCount = 0;
+    for (const Piece* p : pieces) {
+        const meshes::MeshData& md = p->entry->model.parts[static_cast<size_t>(p->part)].mesh;
+        vertexFloats += md.vertices.size();
+        indexCount += md.indices.size();
+    }
+    meshes::MeshData& out = b->mesh;
+    out.vertices.reserve(vertexFloats);
+    out.indices.reserve(indexCount);
+    for (const Piece* p : pieces) {
+        unsigned long long id = p->source->renderer->rendererId();
+        if (b->members.empty() || b->members.back() != id) b->members.push_back(id);
+        const meshes::MeshData& md = p->entry->model.parts[static_cast<size_t>(p->part)].mesh;
+        float nm[9];
+        rmath::NormalMatrix(p->world, nm);
+        // A mirroring transform turns the winding round: turn it back, so the
+        // faces that cull are still the back ones.
+        const bool mirrored = rmath::Determinant3(p->world) < 0;
+        const uint32_t base = static_cast<uint32_t>(out.vertexCount());
+        for (size_t v = 0; v + meshes::kFloatsPerVertex <= md.vertices.size();
+             v += meshes::kFloatsPerVertex) {
+            const float* src = &md.vertices[v];
+            Vec3 pos = p->world.MultiplyPoint({src[0], src[1], src[2]});
+            Vec3 n{nm[0] * src[3] + nm[3] * src[4] + nm[6] * src[5],
+                   nm[1] * src[3] + nm[4] * src[4] + nm[7] * src[5],
+                   nm[2] * src[3] + nm[5] * src[4] + nm[8] * src[5]};
+            float len = n.length();
+            if (len > 1e-20f) n = n * (1.f / len);
+            out.vertices.insert(out.vertices.end(),
+                                {pos.x, pos.y, pos.z, n.x, n.y, n.z, src[6], src[7]});
+        }
+        for (size_t i = 0; i + 2 < md.indices.size(); i += 3) {
+            uint32_t a = md.indices[i], bb = md.indices[i + 1], c = md.indices[i + 2];
+            if (mirrored) std::swap(bb, c);
+            out.indices.insert(out.indices.end(), {base + a, base + bb, base + c});
+        }
+    }
+    out.ComputeBounds();
+    b->center = (out.boundsMin + out.boundsMax) * 0.5f;
+    b->halfSize = (out.boundsMax - out.boundsMin) * 0.5f;
+    b->triangles = static_cast<int>(out.indices.size() / 3);
+    batches_.push_back(std::move(b));
+}
+
+void StaticBatches::Clear() {
+    batches_.clear();
+    entries_.clear();
+    released_.clear();
+    sum_ = 0;
+    count_ = 0;
+    lampsPerDraw_ = -1;
+    planned_ = false;
+    ++revision_;
+}
+
+std::vector<int> StaticBatches::TakeReleasedGpuSlots() {
+    std::vector<int> out;
+    out.swap(released_);
+    return out;
+}
+
+std::vector<const StaticBatch*> StaticBatches::BatchesOf(unsigned long long rendererId) const {
+    std::vector<const StaticBatch*> out;
+    for (const auto& b : batches_)
+        if (std::find(b->members.begin(), b->members.end(), rendererId) != b->members.end())
+            out.push_back(b.get());
+    return out;
+}
+
+}  // namespace kb

@@ -1,0 +1,111 @@
+// Static scenery merged into few draws: renderers marked static (see
+// StaticBatching in platform/render.h) are grouped per spatial cell and per
+// everything a draw binds (material, model texture, shadow flags, light map,
+// layer), and each group's triangles are copied into one world-space mesh.
+// No GL here: the GL side uploads what this makes.
+//
+// What must stay true:
+// - A batch is rebuilt only when its cell's static set changes: a renderer
+//   appears, goes (deactivated, disabled, destroyed, no longer static) or
+//   swaps a material, flag or layer. Frames that change none of that cost one
+//   pass over the static renderers and copy nothing.
+// - Every batch is small enough to be culled and lit like one object: a
+//   cell's group is split in quarters while more lamps reach it than a draw
+//   shades (down to kSmallestCell), so each lamp's pool of light still falls
+//   where it should. The lamps are those of the frame that plans the cell.
+// - Curved primitives are merged at their middle detail level.
+// - A batch id is never reused, so the GL side can tell new batches from old.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "frontends/sdl/render/mesh_library.h"
+#include "platform/object.h"
+#include "platform/render.h"
+
+namespace kb {
+
+struct StaticBatch {
+    unsigned long long id = 0;
+    // What the draw binds, shared by every piece in it.
+    Ref<Material> material;                   // empty: the model parts' own colour
+    Color baseColor = Color::white();         // the model part's colour
+    const MeshEntry* textureModel = nullptr;  // lends its part's texture, when it has one
+    int texturePart = -1;
+    bool castShadows = true, receiveShadows = true;
+    int lightmapIndex = -1;
+    ScaleOffset lightmapScaleOffset;
+    int layer = 0;
+    // The world box of its triangles.
+    Vec3 center, halfSize;
+    // World-space triangles in the renderer's vertex layout; the GL side takes
+    // them on upload (then empty).
+    meshes::MeshData mesh;
+    int triangles = 0;
+    std::vector<unsigned long long> members;  // renderer ids, each once
+    long long cell = 0;
+    int gpu = -1;  // the GL side's slot for its buffers, -1 until uploaded
+};
+
+class StaticBatches {
+  public:
+    struct Source {
+        const MeshRenderer* renderer;
+        const MeshFilter* filter;
+    };
+    struct Lamp {
+        Vec3 position;
+        float range;
+    };
+    static constexpr float kCellSize = 64;      // metres, on the ground plane
+    static constexpr float kSmallestCell = 16;  // lamp splits stop here
+
+    // Brings the batches up to date with this frame's static renderers (active,
+    // enabled, opaque; in a stable order), the frame's lamps and the number a
+    // draw shades (a change of that number replans every cell).
+    void Update(const std::vector<Source>& statics, const std::vector<Lamp>& lamps,
+                int lampsPerDraw, MeshLibrary& meshes);
+    // Forgets every batch (the GL side frees its buffers itself).
+    void Clear();
+
+    const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }
+    StaticBatch& batch(size_t i) { return *batches_[i]; }
+    // Changes whenever a batch was made or dropped.
+    unsigned revision() const { return revision_; }
+    // Cells replanned by the last Update.
+    int cellsRebuilt() const { return cellsRebuilt_; }
+    // GL slots of the batches dropped since the last call, for the GL side to free.
+    std::vector<int> TakeReleasedGpuSlots();
+    // The batches holding a renderer (one per material of a model with several).
+    std::vector<const StaticBatch*> BatchesOf(unsigned long long rendererId) const;
+
+    static long long CellOf(Vec3 p);
+
+  private:
+    struct Entry {
+        long long cell = 0;
+        unsigned long long signature = 0;
+        unsigned seen = 0;
+    };
+    struct Piece;
+    struct Group;
+    void PlanCell(long long cell, const std::vector<const Source*>& sources,
+                  const std::vector<Lamp>& lamps, MeshLibrary& meshes);
+    void Split(std::vector<const Piece*>& pieces, const Group& g, float x0, float z0, float size,
+               const std::vector<Lamp>& lamps);
+    void Emit(const std::vector<const Piece*>& pieces, const Group& g);
+
+    std::vector<std::unique_ptr<StaticBatch>> batches_;
+    std::unordered_map<unsigned long long, Entry> entries_;  // by renderer id
+    std::vector<int> released_;
+    unsigned long long sum_ = 0, nextId_ = 1;
+    size_t count_ = 0;
+    int lampsPerDraw_ = -1;
+    unsigned frame_ = 0, revision_ = 0;
+    int cellsRebuilt_ = 0;
+    bool planned_ = false;
+};
+
+}  // namespace kb
