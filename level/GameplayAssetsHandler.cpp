@@ -4,6 +4,7 @@
 #include "level/GameplayController.h"
 #include "platform/assets.h"
 #include "platform/log.h"
+#include "platform/render.h"
 
 namespace kb {
 
@@ -35,6 +36,9 @@ void GameplayAssetsHandler::FetchData() {
         if (!at) at = h->transform();
         if (GameObject* old = h->env_.get()) Object::Destroy(old);
         h->env_ = Instantiate(tmpl, at->position(), at->rotation(), at);
+        // The environment builds itself when it wakes and never moves after:
+        // its scenery is drawn merged.
+        StaticBatching::Combine(h->env_.get());
     });
 }
 
