@@ -241,6 +241,23 @@ TEST_F(ControlsTest, EveryDrivingButtonHasKeysAndPadInputsInTheBindings) {
     }
 }
 
+TEST_F(ControlsTest, TiltSteersInTheTiltSchemeOnly) {
+    kb::Input::SetAcceleration({0.3f, 0, -1});
+    hud->setstatus_MobileController(0);
+    Run(1);
+    EXPECT_EQ(HUDListner::gyroinput, 0);
+    hud->setstatus_MobileController(2);
+    Run(1);
+    // Eased towards tilt x sensitivity (0.3 x 2), and there within a second.
+    EXPECT_NEAR(HUDListner::gyroinput, 0.3f * kb::VehicleSettings::gyroSensitivity, 0.01f);
+    kb::Input::SetAcceleration({-0.2f, 0, -1});
+    Frame();
+    EXPECT_GT(HUDListner::gyroinput, -0.4f);  // eased, not jumped
+    Run(1);
+    EXPECT_NEAR(HUDListner::gyroinput, -0.4f, 0.01f);
+    kb::Input::SetAcceleration({0, 0, -1});
+}
+
 TEST_F(ControlsTest, TheWheelTurnsWithADragAndSpringsBack) {
     hud->setstatus_MobileController(1);
     Frame();

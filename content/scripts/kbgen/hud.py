@@ -26,7 +26,7 @@ PENDING = {}
 
 # The three steps of the tutorial: where its highlight goes, heading, body.
 TUTORIAL_STEPS = [
-    ((0.5, 0), (-300, 250), 190, "START THE ENGINE",
+    ((0.5, 0), (-300, 285), 190, "START THE ENGINE",
      "Tap the engine button. The driving controls appear once the engine runs."),
     ((1, 0), (-300, 230), 420, "GAS AND BRAKE",
      "Hold the green pedal to drive and the red one to brake. Hold the brake at a "
@@ -81,15 +81,15 @@ def top_left():
                 [call(H, "OnPress_Pause")], [
                     shape("BarL", (-17, 0), (20, 56), WHITE, "builtin/rounded"),
                     shape("BarR", (17, 0), (20, 56), WHITE, "builtin/rounded")])
-    level = obj("LevelBadge", [rect((0, 1), pos=(300, -90), size=(230, 90)),
+    level = obj("LevelBadge", [rect((0, 1), pos=(285, -90), size=(210, 90)),
                                img(BACK, "builtin/pill", False)], [
-        label("Caption", "LEVEL", 26, SOFT, (-45, 0), (110, 40)),
-        obj("Number", [rect(pos=(50, 0), size=(100, 80)), txt("1", 52, YELLOW)], oid="h_level"),
+        label("Caption", "LEVEL", 26, SOFT, (-40, 0), (110, 40)),
+        obj("Number", [rect(pos=(52, 0), size=(90, 80)), txt("1", 52, YELLOW)], oid="h_level"),
     ])
-    coins = obj("Coins", [rect((0, 1), pos=(570, -90), size=(270, 90)),
+    coins = obj("Coins", [rect((0, 1), pos=(520, -90), size=(230, 90)),
                           img(BACK, "builtin/pill", False)], [
-        coin_icon(64, (-92, 0)),
-        obj("Amount", [rect(pos=(35, 0), size=(180, 80)), txt("0", 46, YELLOW)],
+        coin_icon(64, (-72, 0)),
+        obj("Amount", [rect(pos=(30, 0), size=(150, 80)), txt("0", 46, YELLOW)],
             oid="h_coins"),
     ])
     limit = obj("SpeedLimitSign", [rect((0, 1), pos=(110, -265), size=(150, 190))], [
@@ -105,35 +105,31 @@ def top_left():
 
 def fuel_pump(pos, k=1.0):
     """A fuel pump drawn from shapes, `k` times 60 x 60 units."""
-    def S(n, x, y, w, h, sp, rot=0, c=WHITE):
+    def S(n, x, y, w, h, sp, rot=0, c=NAVY):
         return shape(n, (x * k, y * k), (w * k, h * k), c, sp, rot)
     return obj("Pump", [rect(pos=pos, size=(60 * k, 60 * k))], [
         S("Body", -6, -2, 30, 46, "builtin/rounded"),
-        S("Window", -6, 8, 18, 12, "builtin/rounded", c=NAVY),
+        S("Window", -6, 8, 18, 12, "builtin/rounded", c=WHITE),
         S("Hose", 14, 6, 6, 30, "builtin/pill"),
         S("Nozzle", 16, 20, 14, 6, "builtin/pill", 30),
     ])
 
 
 def fuel():
-    bar = obj("FuelGauge", [rect((0.5, 1), pos=(0, -75), size=(620, 76)),
+    bar = obj("FuelGauge", [rect((0.5, 1), pos=(0, -90), size=(560, 76)),
                             img(BACK, "builtin/pill", False)], [
-        obj("Icon", [rect((0, 0.5), pos=(44, 0), size=(64, 64)),
+        obj("Icon", [rect((0, 0.5), pos=(40, 0), size=(64, 64)),
                      img(ORANGE, "builtin/circle", False)], [fuel_pump((0, 0))]),
-        label("Caption", "FUEL", 26, SOFT, (-195, 0), (90, 40)),
-        obj("Track", [rect(pos=(70, 0), size=(420, 30)),
+        obj("Track", [rect(pos=(36, 0), size=(440, 30)),
                       img([0.02, 0.03, 0.06, 0.9], "builtin/pill", False)], [
             obj("Fill", [stretch(4), img(GREEN, "builtin/pill", False, imageType=3,
-                                         fillMethod=0, fillAmount=1)], oid="h_fuelfill"),
-            label("E", "E", 20, SOFT, (-228, 0), (24, 30)),
-            label("F", "F", 20, SOFT, (228, 0), (24, 30)),
-        ]),
+                                         fillMethod=0, fillAmount=1)], oid="h_fuelfill")]),
     ])
-    warning = obj("LowFuelWarning", [rect((0.5, 1), pos=(0, -168), size=(640, 70)),
+    warning = obj("LowFuelWarning", [rect((0.5, 1), pos=(0, -180), size=(640, 70)),
                                      img([0.75, 0.18, 0.1, 0.92], "builtin/pill", False)], [
         obj("Text", [stretch(), txt("LOW FUEL! Find a fuel station", 32)]),
     ], oid="h_fuelwarn", active=False)
-    video = tap("RefuelVideo", "h_refuelvideo", rect((0.5, 1), pos=(0, -252), size=(420, 80)),
+    video = tap("RefuelVideo", "h_refuelvideo", rect((0.5, 1), pos=(0, -264), size=(420, 80)),
                 GREEN, [call(H, "watchvideo_Refuel")], [
                     obj("Play", [rect((0, 0.5), pos=(46, 0), size=(52, 52)),
                                  img(WHITE, "builtin/circle", False)], [
@@ -225,7 +221,7 @@ def engine_button():
                                     "easeType": "InOutSine"}}], oid="h_enginehint")
     # The sprite is swapped by the HUD: a ring while the engine is off (with the
     # hint breathing round it), a lit disc while it runs.
-    return tap("EngineButton", "h_engine", rect((0.5, 0), pos=(-300, 250), size=(150, 150)),
+    return tap("EngineButton", "h_engine", rect((0.5, 0), pos=(-300, 285), size=(150, 150)),
                GREEN, [call(H, "OnPress_Engine")],
                [hint] + glyph + [label("Caption", "ENGINE", 24, WHITE, (0, -100), (160, 36))],
                sprite="builtin/ring")
@@ -261,14 +257,14 @@ def arrow(name, oid, x, sign, down, up):
 
 
 def steering_wheel():
-    spokes = [shape("Spoke%d" % i, (0, 0), (300, 30), [0.2, 0.22, 0.27, 1], "builtin/pill", a)
+    spokes = [shape("Spoke%d" % i, (0, 0), (300, 30), [0.3, 0.33, 0.4, 1], "builtin/pill", a)
               for i, a in enumerate((0, 60, 120))]
     return obj("SteeringWheel", [rect((0, 0), pos=(300, 250), size=(380, 380)),
                                  img(CLEAR, "builtin/circle"), {"type": "HUDSteeringWheel"}], [
         shape("Shadow", (0, -8), (420, 420), [0, 0, 0, 0.5], "builtin/shadow"),
-        shape("Rim", (0, 0), (380, 380), [0.13, 0.14, 0.17, 1], "builtin/ring"),
-        shape("Rim2", (0, 0), (360, 360), [0.13, 0.14, 0.17, 1], "builtin/ring"),
-        shape("Rim3", (0, 0), (340, 340), [0.22, 0.24, 0.3, 1], "builtin/ring"),
+        shape("Rim", (0, 0), (380, 380), [0.3, 0.33, 0.4, 1], "builtin/ring"),
+        shape("Rim2", (0, 0), (364, 364), [0.24, 0.26, 0.32, 1], "builtin/ring"),
+        shape("Rim3", (0, 0), (348, 348), [0.4, 0.44, 0.52, 1], "builtin/ring"),
     ] + spokes + [
         shape("Hub", (0, 0), (120, 120), [0.18, 0.2, 0.25, 1], "builtin/circle"),
         shape("Badge", (0, 0), (60, 60), ORANGE, "builtin/circle"),
@@ -277,25 +273,27 @@ def steering_wheel():
 
 
 def indicator(name, oid, x, glyph, op):
-    return obj(name, [rect((0.5, 0), pos=(x, 110), size=(104, 104)), img(BACK, "builtin/circle"),
+    return obj(name, [rect((0.5, 0), pos=(x, 75), size=(96, 96)), img(BACK, "builtin/circle"),
                       {"type": "Toggle", "isOn": False, "graphic": {"ref": oid + "_lit"},
                        "navigation": 0,
                        "onValueChanged": {"calls": [call(H, op, dynamic=True)]}}], [
         obj("Lit", [stretch(6), img(ORANGE, "builtin/circle", False)], oid=oid + "_lit"),
-        label("Arrow", glyph, 52, WHITE, box=(100, 90))], oid=oid)
+        label("Arrow", glyph, 50, WHITE, box=(96, 86))], oid=oid)
 
 
 def controls():
-    horn = tap("Horn", "h_horn", rect((0.5, 0), pos=(300, 250), size=(130, 130)), BACK,
+    horn = tap("Horn", "h_horn", rect((0.5, 0), pos=(300, 285), size=(130, 130)), BACK,
                [call(H, "Horn")], [
                    shape("Ring", (0, 0), (130, 130), [1, 1, 1, 0.55], "builtin/ring"),
-                   shape("Bell", (10, 4), (40, 54), WHITE, "builtin/circle"),
-                   shape("Neck", (-18, 4), (40, 20), WHITE, "builtin/rounded"),
+                   shape("Box", (-24, 0), (18, 26), WHITE, "builtin/rounded"),
+                   obj("Cone", [rect(pos=(-6, 0), size=(50, 60)), txt("\u25b6", 54)],
+                       rotation=[0, 0, 180]),
+                   label("Waves", ")))", 30, WHITE, (28, 2), (50, 50)),
                    label("Caption", "HORN", 24, WHITE, (0, -90), (140, 36))])
-    nos = obj("Nos", [rect((1, 0), pos=(-195, 470), size=(130, 130)), img(BLUE, "builtin/circle"),
+    nos = obj("Nos", [rect((1, 0), pos=(-430, 360), size=(120, 120)), img(BLUE, "builtin/circle"),
                       no_nav(button_comp([])), hold("OnPress_Nos", "OnPress_ReleaseNos")], [
-        shape("Ring", (0, 0), (130, 130), [1, 1, 1, 0.6], "builtin/ring"),
-        label("Text", "NOS", 38, WHITE, box=(120, 60))], oid="h_nos")
+        shape("Ring", (0, 0), (120, 120), [1, 1, 1, 0.6], "builtin/ring"),
+        label("Text", "NOS", 36, WHITE, box=(110, 60))], oid="h_nos")
     return obj("PlayerControls", [stretch()], [
         arrow("Left", "h_left", 150, -1, "onpress_Left", "onpress_ReleaseLeft"),
         arrow("Right", "h_right", 400, 1, "onpress_Right", "onpress_ReleaseRight"),
@@ -308,8 +306,8 @@ def controls():
               [0.06, 0.3, 0.14, 1], "GAS", "onpress_Gas", "onpress_ReleaseGas",
               (110, 70, 30, -10, -50)),
         nos, horn,
-        indicator("LeftIndicator", "h_indl", -300, "\u2190", "left_Indicatior"),
-        indicator("RightIndicator", "h_indr", 300, "\u2192", "right_Indicatior"),
+        indicator("LeftIndicator", "h_indl", -215, "\u2190", "left_Indicatior"),
+        indicator("RightIndicator", "h_indr", 215, "\u2192", "right_Indicatior"),
     ], oid="h_controls", active=False)
 
 
@@ -327,10 +325,19 @@ def banner(name, oid, text, color, y, sub=""):
 
 
 def hit_warning():
+    """A red flash round the screen with a notice; its clip puts it away."""
+    edge = [0.95, 0.12, 0.08, 0.55]
     return obj("HitWarning", [stretch(), {"type": "Animation",
                                           "clip": {"asset": "prefabs/level/hud_hitwarning"}}], [
-        obj("Edge", [stretch(), img([0.95, 0.1, 0.08, 1], "builtin/vignette", False)]),
-        obj("Notice", [rect((0.5, 1), pos=(0, -360), size=(760, 90)),
+        obj("Tint", [stretch(), img([0.9, 0.05, 0.05, 0.16], raycast=False)]),
+        obj("Top", [rect((0, 1), (1, 1), (0, 0), (0, 36), pivot=(0.5, 1)), img(edge, raycast=False)]),
+        obj("Bottom", [rect((0, 0), (1, 0), (0, 0), (0, 36), pivot=(0.5, 0)),
+                       img(edge, raycast=False)]),
+        obj("LeftEdge", [rect((0, 0), (0, 1), (0, 0), (36, 0), pivot=(0, 0.5)),
+                         img(edge, raycast=False)]),
+        obj("RightEdge", [rect((1, 0), (1, 1), (0, 0), (36, 0), pivot=(1, 0.5)),
+                          img(edge, raycast=False)]),
+        obj("Notice", [rect(pos=(0, 10), size=(760, 90)),
                        img([0.75, 0.12, 0.1, 0.92], "builtin/pill", False)], [
             label("Text", "CAREFUL! YOU HIT SOMETHING", 36, box=(740, 80))]),
     ], oid="h_hit", active=False)
@@ -502,8 +509,8 @@ def refuel_popup():
                          img(ORANGE, "builtin/button"),
                          button_comp(pending(p + "_coins", "RefuelListener",
                                              "OnPress_UseCoins"))], [
-            coin_icon(54, (-110, 0)),
-            label("Label", "REFUEL 100", 34, WHITE, (30, 0), (250, 60))], oid=p + "_coins"),
+            coin_icon(50, (-125, 0)),
+            label("Label", "REFUEL 100", 32, WHITE, (30, 0), (240, 60))], oid=p + "_coins"),
         wide("WatchVideo", p + "_video", "FREE VIDEO",
              rect((0.5, 0), pos=(200, 90), size=(340, 110)), GREEN, 36,
              listener="RefuelListener", op="OnPress_watchvideo"),
@@ -535,12 +542,12 @@ def tutorial_panel():
                                      "easeType": "InOutSine"}}]),
             obj("Halo2", [stretch(-10), img(YELLOW, "builtin/ring", False)]),
         ], oid="%s_step%d" % (p, i + 1), active=False))
-    card = obj("Card", [rect(pos=(0, 170), size=(980, 330)), img(PANEL, "builtin/panel")], [
+    card = obj("Card", [rect(pos=(0, 170), size=(860, 330)), img(PANEL, "builtin/panel")], [
         obj("Badge", [rect((0.5, 1), pos=(0, 0), size=(300, 70)), img(ORANGE, "builtin/pill")],
             [label("Text", "TUTORIAL", 32, box=(300, 60))]),
-        obj("Heading", [rect(pos=(0, 70), size=(900, 70)), txt("", 46, YELLOW)],
+        obj("Heading", [rect(pos=(0, 70), size=(800, 70)), txt("", 46, YELLOW)],
             oid=p + "_heading"),
-        obj("Body", [rect(pos=(0, -15), size=(900, 110)), txt("", 32, SOFT, MC, False)],
+        obj("Body", [rect(pos=(0, -15), size=(800, 110)), txt("", 32, SOFT, MC, False)],
             oid=p + "_body"),
         button("Okay", p + "_ok", "OK", [call(p, "OnPress_Okay")],
                rect((0.5, 0), pos=(0, 20), size=(260, 84)), GREEN, 40),
