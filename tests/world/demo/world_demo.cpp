@@ -1,13 +1,15 @@
 // A window onto the built worlds without a level scene, to look at them:
 //
 //   kb_world_demo [--world city|offroad] [--weather day|night|autumn|snow]
-//                 [--route A1,B1,B2 --d 60] [--cam x,y,z --look x,y,z]
+//                 [--route A1,B1,B2 --d 60] [--cam x,y,z --look x,y,z] [--measure]
 //                 [--level mode/n] [--quality 0|1|2] [--fps] [--seconds S]
 //                 [--screenshot T FILE]...
 //
 // --route puts a bus on that route's lane, --d metres along it, and the
 // camera behind it as a player sees it; --cam and --look place a free camera.
 // --level also builds that level's object (stops, coins, the finish).
+// --measure prints the route's lane length and where along it each junction
+// is passed (for writing level descriptions), and opens no window.
 // The sky, sun and fog here stand in for what the level scenes set per weather.
 // Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/<dir>/tests/world/kb_world_demo ...
 #include <cstdio>
@@ -87,7 +89,7 @@ int main(int argc, char** argv) {
     float along = 40;
     double seconds = -1;
     kb::Vec3 cam{0, 60, -80}, look{120, 0, 120};
-    bool freeCam = false;
+    bool freeCam = false, measure = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
             ParseVec(next(), look);
         else if (a == "--level")
             level = next();
+        else if (a == "--measure")
+            measure = true;
         else if (a == "--quality")
             quality = std::atoi(next());
         else if (a == "--fps")
@@ -163,6 +167,14 @@ int main(int argc, char** argv) {
         if (!builder->Network(net, err) || !net.MakeRoute(Split(route), path, err)) {
             std::fprintf(stderr, "route: %s\n", err.c_str());
             return 1;
+        }
+        if (measure) {
+            std::printf("lane length %.1f m\n", path.length());
+            for (const std::string& id : Split(route)) {
+                kb::Vec3 p = net.FindJunction(id)->position;
+                std::printf("  %s at %.1f m\n", id.c_str(), path.Nearest(p));
+            }
+            return 0;
         }
         kb::LanePose p = path.At(along);
         if (auto* bus = kb::Resources::Load<kb::GameObject>("prefabs/PlayerVehicles/0")) {
