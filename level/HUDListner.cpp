@@ -17,6 +17,7 @@
 #include "menus/MenuCommon.h"
 #include "menus/ReflectedField.h"
 #include "platform/animation.h"
+#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -98,6 +99,7 @@ KB_REFLECT(HUDListner) {
         .op("Close", &HUDListner::Close)
         .op("set_StatusFade", &HUDListner::set_StatusFade)
         .op("Set_PauseButton", &HUDListner::Set_PauseButton)
+        .op("OnPress_Camera", &HUDListner::OnPress_Camera)
         .op("onpress_Gas", &HUDListner::onpress_Gas)
         .op("onpress_ReleaseGas", &HUDListner::onpress_ReleaseGas)
         .op("Onpress_Brake", &HUDListner::Onpress_Brake)
@@ -534,6 +536,11 @@ void HUDListner::refuel() {
         v->fuelTank = full;
     }
     Close();
+}
+
+void HUDListner::OnPress_Camera() {
+    if (SoundsManager* s = Toolbox::Soundmanager()) s->PlaySound(s->GameUIclicks.get());
+    if (auto* cam = FindObjectOfType<FollowCamera>()) cam->NextView();
 }
 
 }  // namespace kb

@@ -147,6 +147,8 @@ class HUDListner : public Component {
     void start_Annoucement();
     void auto_playAnnoucement();
     void ShowBanner();
+    // The camera button: the driving camera's next view.
+    void OnPress_Camera();
 
     // ---- holders of the hold-to-drive inputs (the touch ops hold as touch) ----
     void HoldControl(DriveControl c, unsigned source, bool down);

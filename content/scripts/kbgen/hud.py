@@ -156,7 +156,7 @@ def minimap_and_buttons():
         return tap(name, oid, rect((1, 1), pos=(-475, y), size=(104, 104)), BACK, calls,
                    children)
 
-    camera = side("CameraButton", "h_camera", -80, [], [
+    camera = side("CameraButton", "h_camera", -80, [call(H, "OnPress_Camera")], [
         shape("Body", (0, -4), (56, 38), WHITE, "builtin/rounded"),
         shape("Top", (-8, 18), (22, 10), WHITE, "builtin/rounded"),
         shape("Lens", (0, -4), (26, 26), NAVY, "builtin/circle"),
