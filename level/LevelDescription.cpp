@@ -195,6 +195,12 @@ bool CheckSpacing(const std::vector<Placed>& all, std::string& err) {
         if (p.chain) chain.push_back(&p);
     std::stable_sort(chain.begin(), chain.end(),
                      [](const Placed* a, const Placed* b) { return a->at < b->at; });
+    if (!chain.empty() && chain.back()->kind != "finish")
+        for (const Placed* c : chain)
+            if (c->kind == "finish")
+                return Reader::Fail(err, "finish.at: " + Metres(c->at) + " m comes before " +
+                                             chain.back()->where + " at " +
+                                             Metres(chain.back()->at) + " m");
     for (size_t i = 1; i < chain.size(); ++i)
         if (chain[i]->at - chain[i - 1]->at < 25)
             return Reader::Fail(err, chain[i]->where + ".at: " + Metres(chain[i]->at) +
@@ -202,12 +208,6 @@ bool CheckSpacing(const std::vector<Placed>& all, std::string& err) {
                                          Metres(chain[i - 1]->at) +
                                          " m; stops, stands, stations and the finish need 25 m "
                                          "between them");
-    if (!chain.empty() && chain.back()->kind != "finish")
-        for (const Placed* c : chain)
-            if (c->kind == "finish")
-                return Reader::Fail(err, "finish.at: " + Metres(c->at) + " m comes before " +
-                                             chain.back()->where + " at " +
-                                             Metres(chain.back()->at) + " m");
     for (const Placed& h : all) {
         if (h.kind != "hurdle") continue;
         for (const Placed* c : chain)
