@@ -59,6 +59,25 @@ GameObject* FindNamed(const json& a, std::string& key) {
         false);
     return found;
 }
+// An object by its full path from a scene root, active or not: a dump with
+// "includeInactive" shows hidden panels too (with "active": false), where a
+// call needs an active one.
+GameObject* FindByPathIncludingInactive(const std::string& path) {
+    Engine* e = Engine::current();
+    if (!e) return nullptr;
+    for (Scene* sc : e->liveScenes()) {
+        if (!sc) continue;
+        for (GameObject* root : sc->GetRootGameObjects()) {
+            const std::string& n = root->name();
+            if (path == n) return root;
+            if (path.size() > n.size() && path.compare(0, n.size(), n) == 0 &&
+                path[n.size()] == '/')
+                if (Transform* t = root->transform()->Find(path.substr(n.size() + 1)))
+                    return t->gameObject();
+        }
+    }
+    return nullptr;
+}
 bool KindMatches(const json& v, json::value_t want) {
     if (want == json::value_t::number_float) return v.is_number();
     return v.type() == want;
@@ -207,6 +226,8 @@ bool Script::Run(const ScriptAction& a) {
     if (a.kind == "dump") {
         std::string path;
         GameObject* g = FindNamed(j, path);
+        if (!g && j.contains("path") && j.value("includeInactive", false))
+            g = FindByPathIncludingInactive(path);
         if (!g) return fail("no active object \"" + path + "\"");
         Debug::Log("dump " + path + " " + DumpObject(g).dump());
         return true;

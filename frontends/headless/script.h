@@ -9,6 +9,7 @@
 //     {"at": 4.5, "do": "tilt",    "x": 0.4},
 //     {"at": 5.0, "do": "dump",    "path": "Bus"},
 //     {"at": 5.0, "do": "dump",    "type": "GameplayController"},
+//     {"at": 5.0, "do": "dump",    "path": "HUD/FailPanel", "includeInactive": true},
 //     {"at": 5.0, "do": "dump_settings"},
 //     {"at": 6.0, "do": "log",     "text": "marker"},
 //     {"at": 9.0, "do": "quit"}]}

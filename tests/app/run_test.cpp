@@ -52,8 +52,9 @@ TEST_F(RunTest, TwoDemoRunsWriteTheSameLogAndSettings) {
     RunResult b = Kerbside(Common("b") + " --demo --trace --seed 7 --dump-settings");
     ASSERT_EQ(a.status, 0) << a.out;
     EXPECT_EQ(a.out, b.out);
-    // The demo plays the menus through to a level scene.
-    EXPECT_NE(a.out.find("dump Detail"), std::string::npos) << a.out;
+    // The demo plays the menus through to a level and drives the bus there.
+    EXPECT_NE(a.out.find("dump PlayerVehicle0"), std::string::npos) << a.out;
+    EXPECT_NE(a.out.find("dump HUD/PlayerHud/SpeedGauge/Speed"), std::string::npos) << a.out;
 }
 
 TEST_F(RunTest, StoredSettingsSurviveARestart) {

@@ -19,6 +19,9 @@ const std::string kHud = "HUD/PlayerHud/";
 
 class LevelFlowTest : public kbtest::KerbsideTest {
   protected:
+    // A script that first dismisses the mission statement with its START
+    // button, as a player does: until then the panel covers the HUD.
+    static Script Started() { return Script().Press(0.5, "HUD/MissionStatement/Window/Start"); }
     // A direct start of mode:level with the notice answered and `edit` applied
     // to the saved record.
     template <class Edit>
@@ -86,12 +89,12 @@ TEST_F(LevelFlowTest, FromTheMenusPlayOnLevelOneLoadsTheDayLevelWithTheBusAtItsS
 }
 
 TEST_F(LevelFlowTest, TheEngineButtonStartsTheEngineAndTheMusicTwoSecondsLater) {
-    Script s;
+    Script s = Started();
     s.Dump(1, kBus)
-        .Dump(1, kHud + "PlayerControls")
+        .DumpAny(1, kHud + "PlayerControls")
         .Press(2, kHud + "EngineButton")
         .Dump(2.2, kBus)
-        .Dump(2.2, kHud + "PlayerControls")
+        .DumpAny(2.2, kHud + "PlayerControls")
         .Dump(3.9, "Registry")
         .Dump(4.2, "Registry")
         .Quit(4.3);
@@ -104,7 +107,8 @@ TEST_F(LevelFlowTest, TheEngineButtonStartsTheEngineAndTheMusicTwoSecondsLater) 
         << "no driving controls while the engine is off";
     EXPECT_TRUE(r.Dump(kHud + "PlayerControls", 1)["active"].get<bool>());
     auto music = [&](int nth) {
-        return Component(r.Dump("Registry", nth), "AudioSource#1")["clip"];
+        json clip = Component(r.Dump("Registry", nth), "AudioSource#1")["clip"];
+        return clip.is_object() ? clip["asset"] : clip;
     };
     EXPECT_NE(music(0), "gameBG0") << "no game music before two seconds";
     EXPECT_EQ(music(1), "gameBG0");
@@ -116,9 +120,8 @@ TEST_F(LevelFlowTest, TheEngineButtonStartsTheEngineAndTheMusicTwoSecondsLater) 
 TEST_F(LevelFlowTest, EverySchemeKeyboardAndGamepadMovesAndSteersTheBus) {
     struct Case {
         const char* name;
-        int scheme;              // saved SelectedControltype
-        std::vector<json> hold;  // actions at 3 s; released at 9 s
-        std::vector<json> release;
+        int scheme;                         // saved SelectedControltype
+        json gas, gasOff, steer, steerOff;  // gas held 3-9 s, steering 6.5-8 s
     };
     auto press = [](const char* b) { return json{{"do", "press"}, {"button", b}}; };
     auto release = [](const char* b) { return json{{"do", "release"}, {"button", b}}; };
@@ -126,42 +129,43 @@ TEST_F(LevelFlowTest, EverySchemeKeyboardAndGamepadMovesAndSteersTheBus) {
     auto up = [](const std::string& p) { return json{{"do", "pointer_up"}, {"path", p}}; };
     const std::string c = kHud + "PlayerControls/";
     const Case cases[] = {
-        {"keyboard", 0, {press("Gas"), press("Right")}, {release("Gas"), release("Right")}},
-        {"touch buttons",
-         0,
-         {down(c + "Gas"), down(c + "Right")},
-         {up(c + "Gas"), up(c + "Right")}},
-        {"steering wheel scheme with keys",
-         1,
-         {press("Gas"), press("Right")},
-         {release("Gas"), release("Right")}},
-        {"tilt scheme, the device tilted right",
-         2,
-         {down(c + "Gas"), json{{"do", "tilt"}, {"x", 0.5}}},
-         {up(c + "Gas"), json{{"do", "tilt"}, {"x", 0}}}},
+        {"keyboard", 0, press("Gas"), release("Gas"), press("Right"), release("Right")},
+        {"touch buttons", 0, down(c + "Gas"), up(c + "Gas"), down(c + "Right"), up(c + "Right")},
+        {"steering wheel scheme, driven with keys", 1, press("Gas"), release("Gas"), press("Right"),
+         release("Right")},
+        {"tilt scheme, the device tilted right", 2, down(c + "Gas"), up(c + "Gas"),
+         json{{"do", "tilt"}, {"x", 0.6}}, json{{"do", "tilt"}, {"x", 0}}},
+    };
+    auto add = [](Script& s, double at, const json& a) {
+        s.Add(at, a["do"].get<std::string>().c_str(), a);
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Script s;
+        Script s = Started();
         s.Key(2, "Engine", true).Key(2.1, "Engine", false).Dump(2.9, kBus);
-        for (const json& a : k.hold) s.Add(3, a["do"].get<std::string>().c_str(), a);
+        add(s, 3, k.gas);
+        s.Dump(6.5, kBus);
+        add(s, 6.5, k.steer);
+        add(s, 8, k.steerOff);
         s.Dump(9, kBus);
-        for (const json& a : k.release) s.Add(9, a["do"].get<std::string>().c_str(), a);
+        add(s, 9, k.gasOff);
         s.Quit(9.1);
         RunResult r = Play("0:0", s, [&](json& p) { p["SelectedControltype"] = k.scheme; });
         ASSERT_EQ(r.status, 0) << r.out;
-        json before = r.Dump(kBus, 0), after = r.Dump(kBus, 1);
-        ASSERT_TRUE(before.is_object() && after.is_object()) << r.out;
-        EXPECT_GT(Speed(after), 10) << "six seconds of gas";
-        auto a = Position(before), b = Position(after);
+        json start = r.Dump(kBus, 0), straight = r.Dump(kBus, 1), after = r.Dump(kBus, 2);
+        ASSERT_TRUE(start.is_object() && straight.is_object() && after.is_object()) << r.out;
+        EXPECT_GT(Speed(straight), 10) << "three and a half seconds of gas";
+        auto a = Position(start), b = Position(after);
         EXPECT_GT(std::hypot(b[0] - a[0], b[2] - a[2]), 10);
-        double turned = std::fabs(std::remainder(Heading(after) - Heading(before), 360.0));
+        EXPECT_LT(std::fabs(std::remainder(Heading(straight) - Heading(start), 360.0)), 2)
+            << "straight ahead while not steering";
+        double turned = std::fabs(std::remainder(Heading(after) - Heading(straight), 360.0));
         EXPECT_GT(turned, 5) << "the bus turned";
     }
 }
 
 TEST_F(LevelFlowTest, HoldingGasRaisesTheSpeedShownWithinTheBusLimits) {
-    Script s;
+    Script s = Started();
     s.Key(2, "Engine", true).Key(2.1, "Engine", false).Key(3, "Gas", true);
     for (int t = 4; t <= 12; t += 4) s.Dump(t, kBus).Dump(t, kHud + "SpeedGauge/Speed");
     s.Quit(12.1);
@@ -186,12 +190,12 @@ TEST_F(LevelFlowTest, ASpeedLimitLevelFailsThreeSecondsAfterEightyIsPassedAndOth
     for (bool limited : {true, false}) {
         SCOPED_TRACE(limited ? "speed-limit level" : "no limit");
         fs::path content = CopyContent([&](json& level) { level["IsSpeedLimit"] = limited; });
-        Script s;
+        Script s = Started();
         s.CallType(3, "HUDListner", "Setstatus_speed", 79.0)
             .CallType(3.5, "HUDListner", "Setstatus_speed", 85.0)
             .CallType(4, "HUDListner", "Setstatus_speed", 90.0)
-            .Dump(6.4, "HUD/FailPanel")
-            .Dump(6.6, "HUD/FailPanel")
+            .DumpAny(6.4, "HUD/FailPanel")
+            .DumpAny(6.6, "HUD/FailPanel")
             .Quit(6.7);
         RunResult r = Play("0:0", s, "--content " + content.string());
         ASSERT_EQ(r.status, 0) << r.out;
@@ -216,16 +220,17 @@ TEST_F(LevelFlowTest, ALevelDrivenUntilItsTankIsEmptyFails) {
         level["fuelTankCapacity"] = 500;
         level["ByDefaultFuellow"] = true;  // the warning stays quiet, the failure does not
     });
-    Script s;
+    Script s = Started();
     s.Key(2, "Engine", true).Key(2.1, "Engine", false).Key(2.5, "Gas", true);
-    s.Dump(60, kBus).Dump(60, "HUD/FailPanel").Quit(60);
+    s.Dump(60, kBus).DumpAny(60, "HUD/FailPanel").DumpAny(60, kHud + "LowFuelWarning").Quit(60);
     RunResult r = Play("0:0", s, "--content " + content.string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.Count("LevelFail_Delay"), 1) << r.out;
     EXPECT_EQ(r.Count("LevelFailHandling False True"), 1) << r.out;
     EXPECT_TRUE(r.Dump("HUD/FailPanel")["active"].get<bool>());
     EXPECT_FLOAT_EQ(Component(r.Dump(kBus), "VehicleController")["fuelTank"].get<float>(), 0);
-    EXPECT_FALSE(r.Dump(kHud + "LowFuelWarning").is_object()) << "no warning in a low-fuel level";
+    EXPECT_FALSE(r.Dump(kHud + "LowFuelWarning")["active"].get<bool>())
+        << "no warning in a low-fuel level";
 }
 
 }  // namespace

@@ -99,6 +99,11 @@ class Script {
         return Add(at, down ? "press" : "release", {{"button", button}});
     }
     Script& Dump(double at, const std::string& path) { return Add(at, "dump", {{"path", path}}); }
+    // A dump that also finds a hidden object by its full path (its "active"
+    // then reads false).
+    Script& DumpAny(double at, const std::string& path) {
+        return Add(at, "dump", {{"path", path}, {"includeInactive", true}});
+    }
     Script& DumpType(double at, const std::string& type) {
         return Add(at, "dump", {{"type", type}});
     }
