@@ -309,4 +309,37 @@ TEST_F(RenderModelTest, SceneRenderSettingsComponentSetsTheSkyFromAFileReference
     EXPECT_EQ(kb::Materials::Find("NightSky")->GetFloat("_Exposure"), 0.85f);
 }
 
+// Scenery is marked static once it is built: everything under the root, shown
+// or not yet shown, and the mark survives copying and scene files.
+TEST_F(RenderModelTest, CombineMarksEveryRendererUnderTheRootOnce) {
+    kb::Material* m = kb::Materials::Create("Brick");
+    auto* root = kb::GameObject::Create("City");
+    auto* house = MakeRenderer("House", m);
+    house->transform()->SetParent(root->transform());
+    auto* hidden = MakeRenderer("Hidden", m);
+    hidden->transform()->SetParent(house->transform());
+    hidden->gameObject()->SetActive(false);
+    auto* bus = MakeRenderer("Bus", m);  // not under the root
+
+    EXPECT_EQ(kb::StaticBatching::Combine(nullptr), 0);
+    EXPECT_EQ(kb::StaticBatching::Combine(root), 2);
+    EXPECT_TRUE(house->isStatic);
+    EXPECT_TRUE(hidden->isStatic);
+    EXPECT_FALSE(bus->isStatic);
+    EXPECT_EQ(kb::StaticBatching::Combine(root), 0);  // already marked
+
+    kb::GameObject* copy = kb::Instantiate(root);
+    ASSERT_NE(copy, nullptr);
+    for (auto* r : copy->GetComponentsInChildren<kb::MeshRenderer>(true)) EXPECT_TRUE(r->isStatic);
+
+    Write("scenes/wall.json", R"({"object": {"name": "Wall", "components": [
+        {"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "isStatic": true}]}})");
+    auto* tmpl = kb::Resources::Load<kb::GameObject>("scenes/wall");
+    ASSERT_NE(tmpl, nullptr);
+    kb::GameObject* wall = kb::Instantiate(tmpl);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(wall->GetComponent<kb::MeshRenderer>()->isStatic);
+}
+
 }  // namespace

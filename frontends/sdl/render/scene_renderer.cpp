@@ -200,6 +200,7 @@ void SceneRenderer::SyncBatches() {
         glDeleteVertexArrays(1, &g.vao);
         glDeleteBuffers(1, &g.vbo);
         glDeleteBuffers(1, &g.ibo);
+        if (g.cbo) glDeleteBuffers(1, &g.cbo);
         g = GpuBatch();
         freeGpuBatches_.push_back(slot);
     }
@@ -217,8 +218,19 @@ void SceneRenderer::SyncBatches() {
         GpuBatch& g = gpuBatches_[static_cast<size_t>(sb.gpu)];
         UploadMesh(sb.mesh, g.vao, g.vbo, g.ibo);
         g.indexCount = static_cast<int>(sb.mesh.indices.size());
+        if (sb.merged) {
+            glBindVertexArray(g.vao);
+            glGenBuffers(1, &g.cbo);
+            glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sb.colors.size() * sizeof(float)),
+                         sb.colors.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(3);
+            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+            glBindVertexArray(0);
+        }
         // The driver holds its own copy now.
         sb.mesh = meshes::MeshData();
+        sb.colors = std::vector<float>();
     }
 }
 
@@ -228,6 +240,7 @@ void SceneRenderer::ReleaseBatches() {
             glDeleteVertexArrays(1, &g.vao);
             glDeleteBuffers(1, &g.vbo);
             glDeleteBuffers(1, &g.ibo);
+            if (g.cbo) glDeleteBuffers(1, &g.cbo);
         }
     gpuBatches_.clear();
     freeGpuBatches_.clear();

@@ -86,7 +86,7 @@ class SceneRenderer {
         std::vector<Part> parts;  // as the entry's parts
     };
     struct GpuBatch {
-        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: colours of a merged batch
         int indexCount = 0;
     };
     // What a surface draws with besides its material.
@@ -96,6 +96,8 @@ class SceneRenderer {
         int lightmapIndex;
         const ScaleOffset* lightmapScaleOffset;
         bool receiveShadows;
+        // Colours per vertex and tiling in the coordinates (a merged batch).
+        bool merged;
     };
     struct SurfaceLocs;
 

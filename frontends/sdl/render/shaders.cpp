@@ -9,6 +9,10 @@ const char* kSurfaceVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+#if KB_VERTEX_COLOR
+layout(location = 3) in vec4 aColor;
+out vec4 vColor;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
@@ -37,6 +41,9 @@ out vec4 vShadow;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vUV = aUV * uUV.xy + uUV.zw;
+#if KB_VERTEX_COLOR
+    vColor = aColor;
+#endif
 #if KB_NEEDS_WORLD
     vWorld = w.xyz;
 #endif
@@ -58,6 +65,9 @@ void main() {
 
 const char* kSurfaceFS = R"(
 in vec2 vUV;
+#if KB_VERTEX_COLOR
+in vec4 vColor;
+#endif
 #if KB_NEEDS_WORLD
 in vec3 vWorld;
 #endif
@@ -116,6 +126,9 @@ void main() {
     vec4 base = texture(uTex, vUV) * uColor;
 #else
     vec4 base = uColor;
+#endif
+#if KB_VERTEX_COLOR
+    base *= vColor;
 #endif
     vec3 col;
 #if KB_UNLIT

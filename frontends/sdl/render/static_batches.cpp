@@ -57,13 +57,15 @@ struct StaticBatches::Piece {
     const Source* source;
     const MeshEntry* entry;  // the detail level merged
     int part;
+    const Material* material;
     Mat4 world;
     Vec3 center, half;  // the world box of the whole object
 };
 
 // What every piece of a batch shares.
 struct StaticBatches::Group {
-    const Material* material;
+    const Material* exact;  // a material never merged (or none): only its own pieces
+    size_t look;            // else the look its materials share
     Color baseColor;
     const MeshEntry* textureModel;
     int texturePart;
@@ -76,7 +78,7 @@ struct StaticBatches::Group {
 
     auto Tie() const {
         auto so = lightmapScaleOffset;
-        return std::make_tuple(reinterpret_cast<uintptr_t>(material), baseColor.r, baseColor.g,
+        return std::make_tuple(reinterpret_cast<uintptr_t>(exact), look, baseColor.r, baseColor.g,
                                baseColor.b, baseColor.a, reinterpret_cast<uintptr_t>(textureModel),
                                texturePart, castShadows, receiveShadows, lightmapIndex, so.scaleX,
                                so.scaleY, so.offsetX, so.offsetY, layer);
@@ -95,15 +97,24 @@ long long StaticBatches::CellOf(Vec3 p) {
 void StaticBatches::Update(const std::vector<Source>& statics, const std::vector<Lamp>& lamps,
                            int lampsPerDraw, MeshLibrary& meshes) {
     cellsRebuilt_ = 0;
+    // A merged material written to since: its cells again, never merging it.
+    std::unordered_set<long long> dirty;
+    for (const auto& b : batches_)
+        for (const StaticBatch::Watch& w : b->watched)
+            if (w.ref.get() != w.material || w.material->revision() != w.revision) {
+                dirty.insert(b->cell);
+                if (w.ref.get()) volatile_[w.material] = w.ref;
+            }
     unsigned long long sum = 0;
     for (const Source& s : statics) sum += Signature(*s.renderer);
-    if (planned_ && sum == sum_ && statics.size() == count_ && lampsPerDraw == lampsPerDraw_)
+    if (planned_ && dirty.empty() && sum == sum_ && statics.size() == count_ &&
+        lampsPerDraw == lampsPerDraw_)
         return;
 
     // Something changed: find which cells, by comparing each renderer with
     // what it was when its cell was planned.
     ++frame_;
-    std::unordered_set<long long> dirty;
+    lookOf_.clear();
     std::vector<std::pair<long long, const Source*>> placed;
     placed.reserve(statics.size());
     for (const Source& s : statics) {
@@ -183,10 +194,19 @@ void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& s
         for (size_t i = 0; i < merged->model.parts.size(); ++i) {
             const meshes::ModelPart& part = merged->model.parts[i];
             Group g{};
-            g.material = mats.empty() ? nullptr : mats[std::min(i, mats.size() - 1)].get();
+            const Material* m = mats.empty() ? nullptr : mats[std::min(i, mats.size() - 1)].get();
+            // Baked light read through a texture uses the plain texture
+            // coordinates, which merging tiles: such surfaces keep their own.
+            bool lightmapTex =
+                r.lightmapIndex >= 0 &&
+                r.lightmapIndex < static_cast<int>(LightmapSettings::lightmaps.size()) &&
+                !LightmapSettings::lightmaps[static_cast<size_t>(r.lightmapIndex)]
+                     .lightmapColor.empty();
+            g.look = lightmapTex ? 0 : LookOf(m);
+            g.exact = g.look ? nullptr : m;
             // The part's own colour shows only without a material; its texture
             // unless the material names one (decided when drawn).
-            g.baseColor = g.material ? Color::white() : part.baseColor;
+            g.baseColor = m ? Color::white() : part.baseColor;
             if (part.image >= 0) {
                 g.textureModel = merged;
                 g.texturePart = static_cast<int>(i);
@@ -198,7 +218,7 @@ void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& s
             g.lightmapIndex = r.lightmapIndex;
             if (r.lightmapIndex >= 0) g.lightmapScaleOffset = r.lightmapScaleOffset;
             g.layer = r.gameObject()->layer;
-            pieces.push_back({s, merged, static_cast<int>(i), world, c, h});
+            pieces.push_back({s, merged, static_cast<int>(i), m, world, c, h});
             keys.push_back(g);
         }
     }
@@ -259,7 +279,10 @@ void StaticBatches::Split(std::vector<const Piece*>& pieces, const Group& g, flo
 void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g) {
     auto b = std::make_unique<StaticBatch>();
     b->id = nextId_++;
-    b->material = const_cast<Material*>(g.material);
+    const Material* first = pieces[0]->material;
+    b->material = const_cast<Material*>(first);
+    b->merged = std::any_of(pieces.begin(), pieces.end(),
+                            [&](const Piece* p) { return p->material != first; });
     b->baseColor = g.baseColor;
     b->textureModel = g.textureModel;
     b->texturePart = g.texturePart;
@@ -278,6 +301,7 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
     meshes::MeshData& out = b->mesh;
     out.vertices.reserve(vertexFloats);
     out.indices.reserve(indexCount);
+    if (b->merged) b->colors.reserve(vertexFloats / meshes::kFloatsPerVertex * 4);
     for (const Piece* p : pieces) {
         unsigned long long id = p->source->renderer->rendererId();
         if (b->members.empty() || b->members.back() != id) b->members.push_back(id);
@@ -288,6 +312,19 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
         // faces that cull are still the back ones.
         const bool mirrored = rmath::Determinant3(p->world) < 0;
         const uint32_t base = static_cast<uint32_t>(out.vertexCount());
+        // Merged: the material's colour and tiling go into the vertices.
+        Vec2 tile{1, 1}, shift{0, 0};
+        Color tint = Color::white();
+        if (b->merged && p->material) {
+            tile = p->material->mainTextureScale();
+            shift = p->material->mainTextureOffset();
+            tint = p->material->mainColor();
+            bool known = std::any_of(b->watched.begin(), b->watched.end(),
+                                     [&](const auto& w) { return w.material == p->material; });
+            if (!known)
+                b->watched.push_back(
+                    {const_cast<Material*>(p->material), p->material, p->material->revision()});
+        }
         for (size_t v = 0; v + meshes::kFloatsPerVertex <= md.vertices.size();
              v += meshes::kFloatsPerVertex) {
             const float* src = &md.vertices[v];
@@ -298,7 +335,9 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
             float len = n.length();
             if (len > 1e-20f) n = n * (1.f / len);
             out.vertices.insert(out.vertices.end(),
-                                {pos.x, pos.y, pos.z, n.x, n.y, n.z, src[6], src[7]});
+                                {pos.x, pos.y, pos.z, n.x, n.y, n.z, src[6] * tile.x + shift.x,
+                                 src[7] * tile.y + shift.y});
+            if (b->merged) b->colors.insert(b->colors.end(), {tint.r, tint.g, tint.b, tint.a});
         }
         for (size_t i = 0; i + 2 < md.indices.size(); i += 3) {
             uint32_t a = md.indices[i], bb = md.indices[i + 1], c = md.indices[i + 2];
@@ -313,10 +352,42 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
     batches_.push_back(std::move(b));
 }
 
+bool StaticBatches::Volatile(const Material* m) {
+    auto it = volatile_.find(m);
+    if (it == volatile_.end()) return false;
+    if (it->second.get() == m) return true;
+    volatile_.erase(it);  // that one is gone; this is another at its address
+    return false;
+}
+
+size_t StaticBatches::LookOf(const Material* m) {
+    if (!m || Volatile(m)) return 0;
+    if (auto it = lookOf_.find(m); it != lookOf_.end()) return it->second;
+    std::string k = m->shader;
+    auto hex = [&](float f) { k += std::to_string(Bits(f)) + ","; };
+    for (const auto& [name, c] : m->colors()) {
+        if (name == "_Color") continue;
+        k += "|c" + name + "=";
+        hex(c.r), hex(c.g), hex(c.b), hex(c.a);
+    }
+    for (const auto& [name, f] : m->floats()) {
+        k += "|f" + name + "=";
+        hex(f);
+    }
+    // Texture names only: the main texture's tiling goes into the vertices,
+    // and the other maps are read at the main texture's coordinates.
+    for (const auto& [name, t] : m->textures()) k += "|t" + name + "=" + t.texture;
+    for (const std::string& kw : m->keywords()) k += "|k" + kw;
+    auto [it, fresh] = lookIds_.try_emplace(k, lookIds_.size() + 1);
+    return lookOf_[m] = it->second;
+}
+
 void StaticBatches::Clear() {
     batches_.clear();
     entries_.clear();
     released_.clear();
+    lookOf_.clear();
+    volatile_.clear();
     sum_ = 0;
     count_ = 0;
     lampsPerDraw_ = -1;

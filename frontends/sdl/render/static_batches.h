@@ -13,11 +13,18 @@
 //   cell's group is split in quarters while more lamps reach it than a draw
 //   shades (down to kSmallestCell), so each lamp's pool of light still falls
 //   where it should. The lamps are those of the frame that plans the cell.
+// - Materials that differ only in colour and texture tiling (the generator
+//   makes one per size of facade or road piece) share a batch: each vertex
+//   carries its material's colour and tiled texture coordinates. Should one
+//   of those materials change after all, its cells are replanned and it is
+//   never merged again, so writes to it show at once from then on. A batch of
+//   one material binds it when drawn, as a lone renderer would.
 // - Curved primitives are merged at their middle detail level.
 // - A batch id is never reused, so the GL side can tell new batches from old.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -30,7 +37,11 @@ namespace kb {
 struct StaticBatch {
     unsigned long long id = 0;
     // What the draw binds, shared by every piece in it.
-    Ref<Material> material;                   // empty: the model parts' own colour
+    Ref<Material> material;  // empty: the model parts' own colour
+    // Of several materials (`material` is one of them): colours per vertex and
+    // texture tiling in the coordinates; bound with white and no tiling.
+    bool merged = false;
+    std::vector<float> colors;                // 4 per vertex when merged; taken with the mesh
     Color baseColor = Color::white();         // the model part's colour
     const MeshEntry* textureModel = nullptr;  // lends its part's texture, when it has one
     int texturePart = -1;
@@ -47,6 +58,13 @@ struct StaticBatch {
     std::vector<unsigned long long> members;  // renderer ids, each once
     long long cell = 0;
     int gpu = -1;  // the GL side's slot for its buffers, -1 until uploaded
+    // The merged materials as they were planned.
+    struct Watch {
+        Ref<Material> ref;
+        const Material* material;
+        unsigned revision;
+    };
+    std::vector<Watch> watched;
 };
 
 class StaticBatches {
@@ -91,6 +109,10 @@ class StaticBatches {
     };
     struct Piece;
     struct Group;
+    // The look of a material: everything the shader reads but its colour and
+    // its texture tiling; 0 when it is never merged.
+    size_t LookOf(const Material* m);
+    bool Volatile(const Material* m);
     void PlanCell(long long cell, const std::vector<const Source*>& sources,
                   const std::vector<Lamp>& lamps, MeshLibrary& meshes);
     void Split(std::vector<const Piece*>& pieces, const Group& g, float x0, float z0, float size,
@@ -100,6 +122,9 @@ class StaticBatches {
     std::vector<std::unique_ptr<StaticBatch>> batches_;
     std::unordered_map<unsigned long long, Entry> entries_;  // by renderer id
     std::vector<int> released_;
+    std::unordered_map<std::string, size_t> lookIds_;
+    std::unordered_map<const Material*, size_t> lookOf_;  // within one Update
+    std::unordered_map<const Material*, Ref<Material>> volatile_;
     unsigned long long sum_ = 0, nextId_ = 1;
     size_t count_ = 0;
     int lampsPerDraw_ = -1;

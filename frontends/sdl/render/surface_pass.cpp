@@ -35,6 +35,7 @@ void SceneRenderer::BindSurface(const Material* m, const SurfaceSource& s, int l
     unsigned features = view_.features;
     if (!s.receiveShadows) features &= ~surface::kShadow;
     if (IsUnlit(m)) features |= surface::kUnlit;
+    if (s.merged) features |= surface::kVertexColor;
     float gloss = Clamp01(FloatOr(m, "_Glossiness", 0.15f));
     if (gloss > 0 && view_.specular) features |= surface::kSpecular;
     Color e = ColorOr(m, "_EmissionColor", Color::black());
@@ -64,10 +65,10 @@ void SceneRenderer::BindSurface(const Material* m, const SurfaceSource& s, int l
         glUniform4fv(l.lightDir, lightSlots, slots_.dir);
     }
 
-    Color c = m ? m->mainColor() : s.partColor;
+    Color c = s.merged ? Color::white() : m ? m->mainColor() : s.partColor;
     glUniform4f(l.color, c.r, c.g, c.b, c.a);
     Vec2 scale{1, 1}, offset{0, 0};
-    if (m) {
+    if (m && !s.merged) {
         scale = m->mainTextureScale();
         offset = m->mainTextureOffset();
     }
@@ -146,7 +147,7 @@ void SceneRenderer::DrawSurfaces(const ViewSetup& v, bool transparent) {
                 partTex = Gpu(*b->textureModel).parts[static_cast<size_t>(b->texturePart)].texture;
             BindSurface(m,
                         {b->baseColor, partTex, b->lightmapIndex, &b->lightmapScaleOffset,
-                         b->receiveShadows},
+                         b->receiveShadows, b->merged},
                         slots_.slots);
             glUniformMatrix4fv(prog_->model, 1, GL_FALSE, identity.m);
             glUniformMatrix3fv(prog_->normalMat, 1, GL_FALSE, identity3);
@@ -169,7 +170,7 @@ void SceneRenderer::DrawSurfaces(const ViewSetup& v, bool transparent) {
             if (!mats.empty()) m = mats[std::min(i, mats.size() - 1)].get();
             BindSurface(m,
                         {p.baseColor, p.texture, it.renderer->lightmapIndex,
-                         &it.renderer->lightmapScaleOffset, it.renderer->receiveShadows},
+                         &it.renderer->lightmapScaleOffset, it.renderer->receiveShadows, false},
                         slots_.slots);
             // Per part: a part's material may have switched the program.
             glUniformMatrix4fv(prog_->model, 1, GL_FALSE, it.world.m);

@@ -36,6 +36,7 @@ std::string Defines(unsigned key) {
     d += "#define KB_LIGHTS " + std::to_string(lights) + "\n";
     d += "#define KB_NEEDS_WORLD " + std::string(world ? "1" : "0") + "\n";
     d += "#define KB_VERTEX_LIT " + std::string(vertexLit ? "1" : "0") + "\n";
+    d += "#define KB_VERTEX_COLOR " + std::string(on(kVertexColor)) + "\n";
     return d;
 }
 

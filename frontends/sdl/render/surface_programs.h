@@ -29,8 +29,10 @@ enum Feature : unsigned {
     kTexture = 1u << 6,      // a main texture (without one the colour alone)
     kVertexLit = 1u << 7,    // sun and sky light per vertex (only without lamps,
                              // shadow or highlights, and on one-sided surfaces)
+    kVertexColor = 1u << 8,  // a colour per vertex times the material's (merged
+                             // static scenery of several materials)
 };
-constexpr unsigned kLightShift = 8;
+constexpr unsigned kLightShift = 9;
 constexpr unsigned kFeatureMask = (1u << kLightShift) - 1;
 constexpr int kLightCounts[] = {0, 2, 4, 8};
 
