@@ -65,6 +65,21 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
     if (depth < 4) return;
     int n = 0;
     const unsigned salt = static_cast<unsigned>(a.index * 131 + e.side);
+    // A terrace (no gaps) is one solid box per unbroken run, as high as its
+    // lowest building: the street meets a wall either way, and one box is
+    // far cheaper to step than one per building.
+    const bool terrace = k.gapMax <= 0;
+    float runFrom = -1, runTo = -1, runHeight = 0;
+    auto closeRun = [&]() {
+        if (runFrom < 0) return;
+        float len = runTo - runFrom;
+        Vec3 c = e.start + e.along * ((runFrom + runTo) * 0.5f) -
+                 e.outward * (k.setback + depth * 0.5f) + Vec3{0, runHeight * 0.5f, 0};
+        parts.Solid(group, kind == "shops" ? "ShopRow" : "FlatsRow", c, {len, runHeight, depth},
+                    e.alongYaw);
+        parts.Obstacle(c, {len, runHeight, depth}, e.alongYaw);
+        runFrom = -1;
+    };
     for (float pos = 0; pos < e.length - 3; ++n) {
         float w = Steps3(Lerp(k.widthMin, k.widthMax, Hash01(a.seed + salt, n, 1)));
         if (pos + w > e.length) {
@@ -72,6 +87,7 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
             w = std::floor((e.length - pos) / 3) * 3;
         }
         if (skipTo > skipFrom && pos < skipTo && pos + w > skipFrom) {
+            closeRun();
             pos = skipTo + 1;
             continue;
         }
@@ -84,8 +100,14 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
                   kind == "houses"  ? "House"
                   : kind == "shops" ? "Shop"
                                     : "Flats",
-                  centre, {w, h, depth}, e.alongYaw, look.Facade(palette, w, h), true);
-        parts.Obstacle(centre, {w, h, depth}, e.alongYaw);
+                  centre, {w, h, depth}, e.alongYaw, look.Facade(palette, w, h), !terrace);
+        if (terrace) {
+            if (runFrom < 0) runFrom = pos, runHeight = h;
+            runTo = pos + w;
+            runHeight = std::min(runHeight, h);
+        } else {
+            parts.Obstacle(centre, {w, h, depth}, e.alongYaw);
+        }
         if (kind == "shops") {
             parts.Box(group, "ShopFront", front + e.outward * 0.12f + Vec3{0, 1.45f, 0},
                       {w - 1.4f, 2.7f, 0.3f}, e.alongYaw, look.Get("shop_glass"));
@@ -110,6 +132,7 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
         }
         pos += w;
     }
+    closeRun();
 }
 
 void FillPerimeter(WorldParts& parts, const BlockArea& a, const std::string& kind) {

@@ -106,7 +106,7 @@ bool WorldBuilder::Build() {
     nav->agentRadius = 0.5f;
     nav->agentHeight = 2.0f;
     nav->agentClimb = 0.4f;
-    nav->cellSize = 0.5f;
+    nav->cellSize = 0.8f;       // streets are metres wide: coarse cells build fast
     nav->buildOnAwake = false;  // built below, once everything is awake
 
     stats_ = WorldStats{};

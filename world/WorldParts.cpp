@@ -81,8 +81,10 @@ GameObject* WorldParts::Solid(Transform* parent, const std::string& name, Vec3 c
 void WorldParts::Tree(Transform* parent, Vec3 base, float height, int variant, bool conifer) {
     float trunkH = height * (conifer ? 0.3f : 0.45f);
     float trunkW = 0.18f + height * 0.03f;
+    // Not solid: trees and lamps stand off the road, and hundreds of small
+    // colliders would cost every physics step more than they give.
     Shape(parent, "Trunk", "cylinder", base + Vec3{0, trunkH * 0.5f, 0}, {trunkW, trunkH, trunkW},
-          {}, look_.Get("trunk"), true);
+          {}, look_.Get("trunk"));
     if (conifer) {
         float w = height * 0.36f;
         Shape(parent, "Crown", "sphere", base + Vec3{0, trunkH + (height - trunkH) * 0.45f, 0},
@@ -98,7 +100,7 @@ void WorldParts::Tree(Transform* parent, Vec3 base, float height, int variant, b
 void WorldParts::Lamp(Transform* parent, Vec3 base, float heading) {
     const float h = 6.5f;
     Shape(parent, "LampPole", "cylinder", base + Vec3{0, h * 0.5f, 0}, {0.18f, h, 0.18f}, {},
-          look_.Get("lamp_pole"), true);
+          look_.Get("lamp_pole"));
     Vec3 reach = ForwardOf(heading);
     GameObject* head = Box(parent, "LampHead", base + reach * 0.8f + Vec3{0, h - 0.05f, 0},
                            {0.36f, 0.16f, 1.7f}, heading, look_.Get("lamp_head"));

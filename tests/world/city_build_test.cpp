@@ -3,6 +3,7 @@
 // navigation mesh joins the far corners, and that a build is repeatable.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/scene_file.h"
@@ -82,24 +83,35 @@ TEST_P(WorldBuildTest, BuildsWithGroundUnderTheRoadsAndAMeshAcrossThem) {
     EXPECT_EQ(path.status, kb::NavMeshPathStatus::PathComplete);
 }
 
-TEST_P(WorldBuildTest, SolidPiecesStopARayAtTheirTop) {
+TEST_P(WorldBuildTest, BuildingsAreWallsToADrivingBus) {
     const WorldCase& c = GetParam();
     kb::WorldBuilder* w = Build(c);
     ASSERT_NE(w, nullptr);
-    // Every box with a collider that a bus could meet (a building, a barn, a
-    // fence) answers a ray from above at its own top.
+    // A ray at bumper height from 4 m in front of a building's front or back
+    // meets a wall at its face: the building's own box, or the box of its row.
     int checked = 0;
-    for (auto* box : w->gameObject()->GetComponentsInChildren<kb::BoxCollider>()) {
-        kb::GameObject* g = box->gameObject();
-        if (g->name() != "Flats" && g->name() != "Barn" && g->name() != "House") continue;
-        kb::Vec3 top =
-            g->transform()->position() + kb::Vec3{0, g->transform()->lossyScale().y * 0.5f, 0};
-        kb::RaycastHit hit;
-        ASSERT_TRUE(kb::Physics::Raycast(top + kb::Vec3{0, 30, 0}, {0, -1, 0}, hit, 60));
-        EXPECT_NEAR(hit.point.y, top.y, 0.05f) << g->path();
-        if (++checked == 12) break;
+    for (auto* r : w->gameObject()->GetComponentsInChildren<kb::MeshRenderer>()) {
+        kb::GameObject* g = r->gameObject();
+        if (g->name() != "Flats" && g->name() != "Shop" && g->name() != "House" &&
+            g->name() != "Barn")
+            continue;
+        kb::Transform* t = g->transform();
+        float half = t->lossyScale().z * 0.5f;
+        bool wall = false;
+        for (float side : {-1.f, 1.f}) {
+            kb::Vec3 dir = t->forward() * -side;
+            kb::Vec3 from = t->position() + t->forward() * (side * (half + 4));
+            from.y = 1;
+            kb::RaycastHit hit;
+            if (kb::Physics::Raycast(from, dir, hit, 10, kb::Physics::kDefaultRaycastLayers,
+                                     kb::QueryTriggerInteraction::Ignore) &&
+                std::fabs(hit.distance - 4) < 0.3f)
+                wall = true;
+        }
+        EXPECT_TRUE(wall) << g->path();
+        if (++checked == 40) break;
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_GE(checked, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(

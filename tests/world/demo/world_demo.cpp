@@ -14,6 +14,7 @@
 // Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/<dir>/tests/world/kb_world_demo ...
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -151,6 +152,14 @@ int main(int argc, char** argv) {
     const kb::WorldStats& st = builder->stats();
     std::printf("world %s: %d renderers, %d colliders, %d lamps\n", world.c_str(), st.renderers,
                 st.colliders, st.lights);
+    if (measure && route.empty()) {
+        // What the colliders are, by the name of their object.
+        std::map<std::string, int> byName;
+        for (auto* c : env->GetComponentsInChildren<kb::Collider>())
+            ++byName[c->gameObject()->name()];
+        for (auto& [name, n] : byName) std::printf("  %-14s %d\n", name.c_str(), n);
+        return 0;
+    }
     if (!level.empty())
         if (auto* lv = kb::Resources::Load<kb::GameObject>("prefabs/LevelMode" + level))
             kb::Instantiate(lv);
