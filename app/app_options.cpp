@@ -90,7 +90,9 @@ const char* AppUsage() {
            "  --trace               prefix each log line with frame number and game time\n"
            "  --log FILE            also write the log to FILE\n"
            "  --screenshot T FILE   (window) write a PNG of the frame at game time T\n"
-           "  --fps                 (window) show the frame time in a corner\n"
+           "  --fps                 (window) show the frame time in a corner; log a summary at "
+           "exit\n"
+           "  --quality N           start at quality level N (0 low, 1 medium, 2 high)\n"
            "  --help                this text\n";
 }
 
@@ -163,6 +165,15 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             }
             o.playMode = static_cast<int>(m);
             o.playLevel = static_cast<int>(l);
+        } else if (a == "--quality") {
+            const std::string* v = value("a quality level");
+            long long n;
+            if (!v) return std::nullopt;
+            if (!ToLong(*v, n) || n < 0 || n > 2) {
+                err = "--quality: \"" + *v + "\" is not 0, 1 or 2";
+                return std::nullopt;
+            }
+            o.quality = static_cast<int>(n);
         } else if (a == "--vehicle") {
             const std::string* v = value("a bus number");
             long long n;

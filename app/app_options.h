@@ -32,6 +32,7 @@ struct AppOptions {
     int playMode = -1;  // --play MODE:LEVEL; -1 -> the menus as usual
     int playLevel = -1;
     int playVehicle = -1;  // --vehicle N; -1 -> the saved choice
+    int quality = -1;      // --quality N; -1 -> the renderer's default
     std::string logFile;
     unsigned seed = 1;
     float dt = 1.f / 30.f;

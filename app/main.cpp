@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     }
     ApplySets(opts);
     kb::Launch::play = {opts.playMode, opts.playLevel, opts.playVehicle};
+    if (opts.quality >= 0) kb::QualitySettings::SetQualityLevel(opts.quality, true);
 
     RegisterUiActions();
     kb::Script::SetScreenSizeSource([] { return kb::UI::screenSize(); });

@@ -250,7 +250,10 @@ void GameplayController::spawnvehicle() {
         v->SetTarget(bus);
         if (!v->viewportElement && frame) v->viewportElement = frame->GetComponent<RectTransform>();
     }
-    if (gametutorial)
+    // The scene offers the tutorial; the level's data says whether it is a
+    // first-time level, so the tutorial is not repeated on every day level.
+    LevelsData* data = LevelData();
+    if (gametutorial && (!data || data->FirstTimeTutorial))
         if (HUDListner* hud = Toolbox::HUDListner()) Show(hud->Tutorial, true);
     vehiclePlaced_ = true;
     ApplyHold();

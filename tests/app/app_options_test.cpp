@@ -59,11 +59,12 @@ TEST(AppOptionsTest, GoodValuesLandInTheOptions) {
 
 TEST(AppOptionsTest, PlayNamesModeLevelAndBus) {
     std::string err;
-    auto o = Parse({"--play", "3:9", "--vehicle", "4"}, err);
+    auto o = Parse({"--play", "3:9", "--vehicle", "4", "--quality", "1"}, err);
     ASSERT_TRUE(o) << err;
     EXPECT_EQ(o->playMode, 3);
     EXPECT_EQ(o->playLevel, 9);
     EXPECT_EQ(o->playVehicle, 4);
+    EXPECT_EQ(o->quality, 1);
     auto plain = Parse({}, err);
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->playMode, -1);
@@ -97,6 +98,8 @@ TEST(AppOptionsTest, BadValuesAreRefusedNamingTheProblem) {
         {{"--vehicle", "2"}, "--play"},
         {{"--play", "0:1", "--vehicle", "x"}, "x"},
         {{"--play", "0:1", "--scene", "Menu"}, "--scene"},
+        {{"--quality", "3"}, "3"},
+        {{"--quality", "high"}, "high"},
     };
     for (const Case& c : cases) {
         std::string err;
