@@ -20,8 +20,8 @@ struct Kind {
 };
 
 Kind KindOf(const std::string& kind) {
-    if (kind == "shops") return {12, 21, 12, 6, 9, 0, 0, 0};
-    if (kind == "houses") return {8, 11, 8, 5.5f, 6.5f, 5, 8, 4};
+    if (kind == "shops") return {15, 24, 12, 6, 9, 0, 0, 0};
+    if (kind == "houses") return {9, 12, 8, 5.5f, 6.5f, 6, 10, 4};
     return {15, 27, 14, 12, 24, 0, 0, 0};  // flats
 }
 
@@ -109,8 +109,6 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
             parts.Obstacle(centre, {w, h, depth}, e.alongYaw);
         }
         if (kind == "shops") {
-            parts.Box(group, "ShopFront", front + e.outward * 0.12f + Vec3{0, 1.45f, 0},
-                      {w - 1.4f, 2.7f, 0.3f}, e.alongYaw, look.Get("shop_glass"));
             parts.Shape(group, "Awning", "box", front + e.outward * 1.0f + Vec3{0, 3.45f, 0},
                         {w - 0.8f, 0.1f, 2.0f}, {14, e.facing, 0},
                         look.Awning(static_cast<int>(Hash01(a.seed + salt, n, 4) * 50)));
@@ -120,11 +118,11 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
                         2.4f + 0.8f * Hash01(a.seed + salt, n, 8),
                         look.Get(Hash01(a.seed + salt, n, 5) > 0.5f ? "roof_tile" : "roof_slate"));
             float gap = Lerp(k.gapMin, k.gapMax, Hash01(a.seed + salt, n, 6));
-            if (n % 2 == 0 && pos + w + gap < e.length)
-                parts.Tree(
+            if (n % 3 == 0 && pos + w + gap < e.length)
+                parts.Column(
                     trees,
                     e.start + e.along * (pos + w + gap * 0.5f) - e.outward * (k.setback * 0.5f + 1),
-                    5 + 2 * Hash01(a.seed + salt, n, 7), n + a.index);
+                    2.5f + 1.5f * Hash01(a.seed + salt, n, 7), n + a.index, true);
             pos += gap;
         } else if (look.snow() && h <= 12) {
             parts.Box(group, "SnowCap", centre + Vec3{0, h * 0.5f + 0.12f, 0},

@@ -59,7 +59,7 @@ void FillPark(WorldParts& parts, const BlockArea& a) {
     float pr = std::min(size.x, size.y) * 0.16f;
     parts.Shape(g, "Pond", "cylinder", pond + Vec3{0, 0.02f, 0}, {pr * 2, 0.06f, pr * 1.5f}, {},
                 look.Get("water"));
-    int count = std::clamp(static_cast<int>(size.x * size.y / 700), 6, 16);
+    int count = std::clamp(static_cast<int>(size.x * size.y / 1000), 5, 12);
     for (int i = 0; i < count; ++i) {
         float u = Hash01(a.seed, a.index * 53 + i, 21), v = Hash01(a.seed, a.index * 53 + i, 22);
         Vec3 p{Lerp(a.lo.x + 5, a.hi.x - 5, u), 0.03f, Lerp(a.lo.y + 5, a.hi.y - 5, v)};

@@ -128,12 +128,16 @@ void LayRoad(WorldParts& parts, const RoadNetwork& net, const RoadLink& r, const
     }
     if (style.pavement > 0 && !dirt) {
         Material* pave = parts.look().Get("pavement");
+        // Pavements in longer pieces than the road: fewer draws, and a lamp at
+        // the kerb still lights the piece it stands on.
+        const int pn = PieceCount(s.length, style.pieceLength * 2);
+        const float ppiece = s.length / static_cast<float>(pn);
         for (float side : {-1.f, 1.f}) {
             Vec3 off = s.right * (side * (r.width + style.pavement) * 0.5f);
-            for (int i = 0; i < n; ++i) {
-                Vec3 c = s.a + s.forward * (piece * (static_cast<float>(i) + 0.5f)) + off;
+            for (int i = 0; i < pn; ++i) {
+                Vec3 c = s.a + s.forward * (ppiece * (static_cast<float>(i) + 0.5f)) + off;
                 parts.Box(walks, "Pavement", c + Vec3{0, kPavementTop * 0.5f, 0},
-                          {style.pavement, kPavementTop, piece}, s.heading, pave);
+                          {style.pavement, kPavementTop, ppiece}, s.heading, pave);
             }
             // One solid box for the whole side: its edge is the kerb.
             parts.Solid(walks, "Kerb", mid + off + Vec3{0, kPavementTop * 0.5f, 0},
@@ -163,7 +167,7 @@ void LayRoad(WorldParts& parts, const RoadNetwork& net, const RoadLink& r, const
                             s.right * (side * (r.width * 0.5f + style.pavement - 1.1f)) +
                             Vec3{0, kPavementTop, 0};
                 float h = 6.5f + 2.5f * Hash01(seed, index * 64 + k, side > 0 ? 3 : 4);
-                parts.Tree(trees, base, h, index + k);
+                parts.Column(trees, base, h, index + k);
             }
     }
 }

@@ -25,9 +25,9 @@ struct RoadStyle {
     float pavement = 4;          // pavement width each side; 0: none (tracks)
     float cornerClear = 4;       // extra asphalt round a junction, each way
     bool crossings = true;       // zebra crossings at the junctions
-    float lampSpacing = 40;      // metres between lamps along a road; 0: none
-    float treeSpacing = 24;      // street trees on roads at least 12 m wide; 0: none
-    float pieceLength = 30;      // road and pavement pieces
+    float lampSpacing = 45;      // metres between lamps along a road; 0: none
+    float treeSpacing = 36;      // street trees on roads at least 12 m wide; 0: none
+    float pieceLength = 30;      // road pieces; pavements come in pieces twice as long
     bool woodenBridges = false;  // planks and wooden rails instead of concrete
 };
 

@@ -226,7 +226,10 @@ json HurdleLook(const std::string& kind) {
 
 json FinishLook(float kerb) {
     json kids = CheckpointLook(kerb);
-    for (json& k : kids) k["components"][1]["materials"][0]["asset"] = MaterialName("finish");
+    // The arch's banner chequered; its posts stay blue.
+    for (json& k : kids)
+        if (k["name"] == "ArchBanner")
+            k["components"][1]["materials"][0]["asset"] = MaterialName("finish");
     kids.push_back(
         Piece("FinishLine", "plane", {-kerb, 0.05f, -4}, {4 * kerb, 1, 1.5f}, {}, "finish"));
     Sign(kids, "TerminalSign", {kerb + 0.6f, 0, 3}, "stop_sign");

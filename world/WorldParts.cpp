@@ -97,6 +97,13 @@ void WorldParts::Tree(Transform* parent, Vec3 base, float height, int variant, b
     }
 }
 
+void WorldParts::Column(Transform* parent, Vec3 base, float height, int variant, bool bush) {
+    float w = height * (bush ? 0.8f : 0.3f);
+    Shape(parent, bush ? "Bush" : "Cypress", "sphere", base + Vec3{0, height * 0.5f, 0},
+          {w, height, w}, {0, static_cast<float>(variant * 37 % 180), 0},
+          bush ? look_.Leaves(variant) : look_.Get("conifer"));
+}
+
 void WorldParts::Lamp(Transform* parent, Vec3 base, float heading) {
     const float h = 6.5f;
     Shape(parent, "LampPole", "cylinder", base + Vec3{0, h * 0.5f, 0}, {0.18f, h, 0.18f}, {},

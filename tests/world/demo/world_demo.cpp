@@ -153,11 +153,15 @@ int main(int argc, char** argv) {
     std::printf("world %s: %d renderers, %d colliders, %d lamps\n", world.c_str(), st.renderers,
                 st.colliders, st.lights);
     if (measure && route.empty()) {
-        // What the colliders are, by the name of their object.
-        std::map<std::string, int> byName;
+        // What the pieces are, by the name of their object.
+        std::map<std::string, std::pair<int, int>> byName;  // renderers, colliders
+        for (auto* r : env->GetComponentsInChildren<kb::MeshRenderer>())
+            ++byName[r->gameObject()->name()].first;
         for (auto* c : env->GetComponentsInChildren<kb::Collider>())
-            ++byName[c->gameObject()->name()];
-        for (auto& [name, n] : byName) std::printf("  %-14s %d\n", name.c_str(), n);
+            ++byName[c->gameObject()->name()].second;
+        std::printf("  %-14s %9s %9s\n", "piece", "renderers", "colliders");
+        for (auto& [name, n] : byName)
+            std::printf("  %-14s %9d %9d\n", name.c_str(), n.first, n.second);
         return 0;
     }
     if (!level.empty())
