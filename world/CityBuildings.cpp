@@ -119,10 +119,10 @@ void Terrace(WorldParts& parts, const BlockArea& a, const BlockEdge& e, const st
                         look.Get(Hash01(a.seed + salt, n, 5) > 0.5f ? "roof_tile" : "roof_slate"));
             float gap = Lerp(k.gapMin, k.gapMax, Hash01(a.seed + salt, n, 6));
             if (n % 3 == 0 && pos + w + gap < e.length)
-                parts.Column(
+                parts.Shrub(
                     trees,
                     e.start + e.along * (pos + w + gap * 0.5f) - e.outward * (k.setback * 0.5f + 1),
-                    2.5f + 1.5f * Hash01(a.seed + salt, n, 7), n + a.index, true);
+                    2.5f + 1.5f * Hash01(a.seed + salt, n, 7), n + a.index);
             pos += gap;
         } else if (look.snow() && h <= 12) {
             parts.Box(group, "SnowCap", centre + Vec3{0, h * 0.5f + 0.12f, 0},

@@ -167,7 +167,7 @@ void LayRoad(WorldParts& parts, const RoadNetwork& net, const RoadLink& r, const
                             s.right * (side * (r.width * 0.5f + style.pavement - 1.1f)) +
                             Vec3{0, kPavementTop, 0};
                 float h = 6.5f + 2.5f * Hash01(seed, index * 64 + k, side > 0 ? 3 : 4);
-                parts.Column(trees, base, h, index + k);
+                parts.Tree(trees, base, h, index + k);
             }
     }
 }

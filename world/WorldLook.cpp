@@ -104,7 +104,7 @@ Material* WorldLook::Get(const std::string& role) const {
     if (role == "snowcap") return Make(role, {0.96f, 0.97f, 1, 1}, "", {1, 1}, 0.2f);
     if (role == "trunk") return Make(role, {0.38f, 0.27f, 0.18f, 1});
     if (role == "conifer")
-        return Make(role, sn ? Color{0.78f, 0.84f, 0.84f, 1} : Color{0.16f, 0.34f, 0.2f, 1},
+        return Make(role, sn ? Color{0.52f, 0.64f, 0.58f, 1} : Color{0.16f, 0.34f, 0.2f, 1},
                     "builtin/noise", {2, 2});
     if (role == "lamp_pole") return Make(role, {0.24f, 0.26f, 0.29f, 1}, "", {1, 1}, 0.5f);
     if (role == "lamp_head") {

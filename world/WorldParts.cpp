@@ -97,11 +97,10 @@ void WorldParts::Tree(Transform* parent, Vec3 base, float height, int variant, b
     }
 }
 
-void WorldParts::Column(Transform* parent, Vec3 base, float height, int variant, bool bush) {
-    float w = height * (bush ? 0.8f : 0.3f);
-    Shape(parent, bush ? "Bush" : "Cypress", "sphere", base + Vec3{0, height * 0.5f, 0},
-          {w, height, w}, {0, static_cast<float>(variant * 37 % 180), 0},
-          bush ? look_.Leaves(variant) : look_.Get("conifer"));
+void WorldParts::Shrub(Transform* parent, Vec3 base, float height, int variant) {
+    float w = height * 0.8f;
+    Shape(parent, "Bush", "sphere", base + Vec3{0, height * 0.4f, 0}, {w, height, w},
+          {0, static_cast<float>(variant * 37 % 180), 0}, look_.Leaves(variant));
 }
 
 void WorldParts::Lamp(Transform* parent, Vec3 base, float heading) {

@@ -42,9 +42,8 @@ class WorldParts {
                       float yaw);
     // A tree standing at `base`: a trunk and a crown, `height` tall.
     void Tree(Transform* parent, Vec3 base, float height, int variant, bool conifer = false);
-    // A tree in one piece, `height` tall: a slim column (a cypress by a
-    // street) or, `bush`, a round shrub in a garden. One draw instead of two.
-    void Column(Transform* parent, Vec3 base, float height, int variant, bool bush = false);
+    // A round shrub in one piece, `height` tall: one draw instead of a tree's two.
+    void Shrub(Transform* parent, Vec3 base, float height, int variant);
     // A street lamp at `base` whose head reaches out towards `heading`; a
     // point light at night.
     void Lamp(Transform* parent, Vec3 base, float heading);

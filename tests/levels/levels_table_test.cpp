@@ -27,6 +27,10 @@ struct ModeCase {
     const char* world;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << "mode " << c.mode << " (" << c.world << ")";
+}
+
 class LevelsTableTest : public kbtest::LevelTest, public ::testing::WithParamInterface<ModeCase> {};
 
 bool IsStage(const std::string& kind) {
@@ -171,6 +175,9 @@ TEST_P(LevelsTableTest, EveryLevelBuildsOnItsRoadsAndFitsItsData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelsTableTest,
-                         ::testing::Values(ModeCase{0, 15, "city"}, ModeCase{3, 10, "offroad"}));
+                         ::testing::Values(ModeCase{0, 15, "city"}, ModeCase{3, 10, "offroad"}),
+                         [](const ::testing::TestParamInfo<ModeCase>& i) {
+                             return "Mode" + std::to_string(i.param.mode);
+                         });
 
 }  // namespace

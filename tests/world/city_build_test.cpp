@@ -23,6 +23,10 @@ struct WorldCase {
     const char* corner2;
 };
 
+void PrintTo(const WorldCase& c, std::ostream* os) {
+    *os << c.resource << " weather " << c.weather;
+}
+
 class WorldBuildTest : public kbtest::RealContentTest,
                        public ::testing::WithParamInterface<WorldCase> {
   protected:
@@ -114,6 +118,12 @@ TEST_P(WorldBuildTest, BuildingsAreWallsToADrivingBus) {
     EXPECT_GE(checked, 10);
 }
 
+std::string WorldCaseName(const ::testing::TestParamInfo<WorldCase>& i) {
+    static const char* const kWeathers[] = {"Day", "Night", "Autumn", "Snow"};
+    std::string world = std::string(i.param.resource).substr(12);  // after "prefabs/env/"
+    return world + kWeathers[i.param.weather];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Worlds, WorldBuildTest,
     ::testing::Values(WorldCase{"prefabs/env/city", 0, 800, 5000, 0, "A1", "F5"},
@@ -122,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WorldCase{"prefabs/env/city", 3, 800, 5000, 0, "F1", "B5"},
                       WorldCase{"prefabs/env/offroad", 0, 300, 3000, 0, "W0", "S3"},
                       WorldCase{"prefabs/env/offroad", 1, 300, 3000, 4, "E1", "S6"},
-                      WorldCase{"prefabs/env/offroad", 3, 300, 3000, 0, "N4", "W0"}));
+                      WorldCase{"prefabs/env/offroad", 3, 300, 3000, 0, "N4", "W0"}),
+    WorldCaseName);
 
 class CityBuildTest : public kbtest::RealContentTest {};
 
