@@ -1,9 +1,7 @@
 // The executable end to end: a headless run is deterministic, stored settings
 // outlive the process, and bad input ends the run with a clear status.
-#include <gtest/gtest.h>
+#include "tests/support/kerbside_run.h"
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,23 +10,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int status;
-    std::string out;
-};
+using kbtest::RunResult;
 
 RunResult Kerbside(const std::string& args) {
-    std::string cmd = std::string(KB_KERBSIDE_EXE) + " " + args + " 2>&1";
-    RunResult r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return kbtest::RunKerbside(args);
 }
 
 class RunTest : public ::testing::Test {

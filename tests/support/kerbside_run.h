@@ -75,6 +75,21 @@ struct RunResult {
     }
 };
 
+// Runs the executable with `args` (stderr joined to stdout) and keeps what it
+// printed and its exit status.
+inline RunResult RunKerbside(const std::string& args) {
+    std::string cmd = std::string(KB_KERBSIDE_EXE) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
 // A script under construction: taps, presses of buttons, calls, dumps.
 class Script {
   public:
@@ -134,19 +149,9 @@ class KerbsideTest : public ::testing::Test {
     RunResult Kerbside(const Script& s, const std::string& extra = "") {
         fs::path file = dir_ / ("script" + std::to_string(runs_++) + ".json");
         std::ofstream(file) << s.Text();
-        std::string cmd = std::string(KB_KERBSIDE_EXE) + " --headless --trace --dump-settings" +
-                          " --content " + KB_CONTENT_SOURCE + " --data-dir " +
-                          (dir_ / "data").string() + " --script " + file.string() + " " + extra +
-                          " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-        int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return RunKerbside("--headless --trace --dump-settings --content " +
+                           std::string(KB_CONTENT_SOURCE) + " --data-dir " +
+                           (dir_ / "data").string() + " --script " + file.string() + " " + extra);
     }
 
     // The default record with the notice answered, changed by `edit`, as the
