@@ -123,6 +123,8 @@ void GameplayController::Awake() {
     Toolbox::Set_GameplayScript(this);
     Time::setTimeScale(1);
     levelFail = isRevived = lvelcongrats = levelComplete = false;
+    // A revive offer never outlives its attempt.
+    if (GameManager* gm = Toolbox::GameManager()) gm->reviveplayer = false;
     // One source for the weather: the level's data. The weather screen's last
     // choice is brought in line, so nothing in the level reads another one.
     if (LevelsData* d = LevelData())
@@ -322,14 +324,33 @@ void GameplayController::LevelFailHandling() {
     if (hud) Show(hud->MissionFailtext, false);
     if (SoundsManager* s = Toolbox::Soundmanager()) s->PlaySound(s->levelFail.get());
     Hold(kEnd, {endDrag, false, true, true});
-    if (hud) Show(hud->FailPanel, true);
+    // The first failure of an attempt offers the revive; the fail panel comes
+    // when the offer is declined, runs out, or was made already.
+    if (!reviveOffered_ && !isRevived && !levelComplete && !lvelcongrats && hud &&
+        hud->RevivePanel) {
+        CR_Revive();
+        return;
+    }
+    if (GameManager* gm = Toolbox::GameManager()) gm->reviveplayer = false;
+    if (hud) {
+        Show(hud->RevivePanel, false);
+        Show(hud->FailPanel, true);
+    }
 }
 
 // ---- revive ----
 
 void GameplayController::CR_Revive() {
+    if (levelComplete || lvelcongrats) return;  // a completed level has nothing to revive
+    reviveOffered_ = true;
+    // The offer takes the place of the pending failure: declining it shows the
+    // fail panel, so the scheduled one must not fire behind the offer.
+    CancelInvoke("LevelFailHandling");
     HUD_Status(false);
-    if (HUDListner* hud = Toolbox::HUDListner()) Show(hud->RevivePanel, true);
+    if (HUDListner* hud = Toolbox::HUDListner()) {
+        Show(hud->MissionFailtext, false);
+        Show(hud->RevivePanel, true);
+    }
     if (GameManager* gm = Toolbox::GameManager()) gm->reviveplayer = true;
 }
 
@@ -339,15 +360,35 @@ void GameplayController::CR_ReviveAfterDelay() {
 
 Routine GameplayController::ReviveAfterDelay() {
     co_await WaitForSeconds{1};
-    HUD_Status(false);
-    if (HUDListner* hud = Toolbox::HUDListner()) Show(hud->RevivePanel, true);
+    CR_Revive();
+}
+
+bool GameplayController::CanRevive() const {
+    if (!reviveOffered_ || isRevived || levelComplete || lvelcongrats) return false;
+    HUDListner* hud = Toolbox::HUDListner();
+    return !(hud && hud->FailPanel && hud->FailPanel->activeSelf());
 }
 
 void GameplayController::RevivePlayer() {
-    if (levelComplete || levelFail) return;
+    if (!CanRevive()) return;
+    CancelInvoke("LevelFailHandling");
     Time::setTimeScale(1);
     levelFail = false;
     isRevived = true;
+    if (GameManager* gm = Toolbox::GameManager()) gm->reviveplayer = false;
+    if (HUDListner* hud = Toolbox::HUDListner()) {
+        Show(hud->MissionFailtext, false);
+        Show(hud->RevivePanel, false);
+    }
+    // An empty tank would fail the level again on the next step.
+    if (VehicleController* vc = selectedvehicleController.get(); vc && vc->fuelTank <= 0) {
+        float full = vc->fuelTankCapacity;
+        if (LevelsData* d = LevelData(); d && d->fuelTankCapacity > 0) full = d->fuelTankCapacity;
+        vc->fuelTankCapacity = full;
+        vc->fuelTank = full;
+    }
+    // The failure's halt goes with it; what else holds the bus still holds it.
+    Release(kEnd);
     HUD_Status(true);
     if (GameManager* gm = Toolbox::GameManager()) {
         int level = 0;

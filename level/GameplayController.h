@@ -8,6 +8,9 @@
 // - An attempt ends once: the completion sequence refuses to start while any
 //   end flag (lvelcongrats, levelComplete, levelFail) is set, and a failure
 //   refuses while any is set; LevelCompleteHandling refuses after either end.
+// - The first failure of an attempt offers the revive (revive panel) in place
+//   of the fail panel; a revive, once per attempt, takes the failure back
+//   whole: the pending fail, the halt, slow motion, an empty tank.
 // - The bus's drag, its kinematic switch and the shown controls have one
 //   owner, `hold` (see VehicleHold): every part of the level holds and
 //   releases the bus through a reason of its own, never by writing them.
@@ -114,6 +117,10 @@ class GameplayController : public Component {
     void CR_Revive();
     void CR_ReviveAfterDelay();
     void RevivePlayer();
+    // True while the revive offer of this attempt is open: offered, not taken,
+    // not declined (the fail panel is not up), the level not completed. A
+    // revive is charged only when this holds, so the charge buys the revive.
+    bool CanRevive() const;
 
     // A load of `what` failed: log it, show the load-failure panel with a way
     // back, and go no further. Used by the level's loaders too.
@@ -131,6 +138,7 @@ class GameplayController : public Component {
     std::shared_ptr<AssetLoad> vehicleLoad_;
     bool vehiclePlaced_ = false;
     bool loadFailed_ = false;
+    bool reviveOffered_ = false;  // the revive was offered in this attempt
 };
 
 }  // namespace kb

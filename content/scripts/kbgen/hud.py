@@ -20,6 +20,7 @@ H = "hud"  # the root, which carries HUDListner
 BACK = [0, 0, 0, 0.5]  # the translucent backing of the gauges
 DARK_GREEN = [0.12, 0.5, 0.24, 1]
 DARK_RED = [0.6, 0.14, 0.13, 1]
+REVIVE_COST = 200  # coins; the revive panel's ReviveController takes this price
 
 # Panel buttons whose listener comes later: object id -> (listener, operation).
 PENDING = {}
@@ -380,16 +381,16 @@ def pause_panel():
                                               ("Tilt", "TILT", 330)])]
     return window("PausePanel", p, "PAUSED", 1120, 800, [
         wide("Resume", p + "_resume", "RESUME", rect(pos=(0, 200), size=(560, 120)), GREEN, 52,
-             listener="PauseListner", op="OnPress_Resume"),
+             [call(p, "OnPress_Resume")]),
         wide("Restart", p + "_restart", "RESTART", rect(pos=(-200, 50), size=(360, 100)), ORANGE,
-             listener="PauseListner", op="OnPress_Restart"),
+             calls=[call(p, "OnPress_Restart")]),
         wide("Home", p + "_home", "HOME", rect(pos=(200, 50), size=(360, 100)), GREY,
-             listener="PauseListner", op="OnPress_Home"),
+             calls=[call(p, "OnPress_Home")]),
         label("ControlsCaption", "CONTROLS", 34, SOFT, (0, -80), (600, 50)),
     ] + schemes + [
         label("Hint", "Steer with buttons, the wheel or by tilting your device.", 28, GREY,
               (0, -300), (980, 44), bold=False),
-    ])
+    ], comps=[{"type": "PauseListner"}])
 
 
 def fail_panel():
@@ -400,10 +401,10 @@ def fail_panel():
         label("Message", "The route was not finished. Try again!", 38, SOFT, (0, -20), (900, 60),
               bold=False),
         wide("Restart", p + "_restart", "RESTART", rect((0.5, 0), pos=(-200, 100), size=(360, 110)),
-             ORANGE, listener="LevelFailListner", op="OnPress_Restart"),
+             ORANGE, calls=[call(p, "OnPress_Restart")]),
         wide("Home", p + "_home", "HOME", rect((0.5, 0), pos=(200, 100), size=(360, 110)), GREY,
-             listener="LevelFailListner", op="OnPress_Home"),
-    ], title_color=RED)
+             calls=[call(p, "OnPress_Home")]),
+    ], comps=[{"type": "LevelFailListner"}], title_color=RED)
 
 
 def reward_row(name, caption, oid, y, color=WHITE):
@@ -423,7 +424,7 @@ def complete_panel():
     def row(name, oid, buttons, active=True):
         return obj(name, [rect((0.5, 0), pos=(0, 90), size=(1100, 120))], [
             wide(n, p + "_" + oid + "_" + n.lower(), t, rect(pos=(x, 0), size=(320, 110)), c,
-                 listener="LevelCompleteListner", op=op)
+                 calls=[call(p, op)])
             for n, t, x, c, op in buttons], oid=p + "_" + oid, active=active)
 
     return window("CompletePanel", p, "LEVEL COMPLETE", 1240, 900, stars + [
@@ -431,21 +432,31 @@ def complete_panel():
         reward_row("DrivingBonus", "DRIVING BONUS", p + "_hs", 40),
         reward_row("Total", "TOTAL", p + "_total", -60, YELLOW),
         obj("DoubleReward", [rect(pos=(0, -180), size=(560, 100)), img(GREEN, "builtin/button"),
-                             button_comp(pending(p + "_double", "LevelCompleteListner",
-                                                 "OnPress_2xVideoReward"))], [
+                             button_comp([call(p, "OnPress_2xVideoReward")])], [
             obj("Play", [rect((0, 0.5), pos=(60, 0), size=(60, 60)),
                          img(WHITE, "builtin/circle", False)],
                 [label("Tri", "\u25b6", 30, GREEN, (3, 0), (50, 50))]),
             obj("Label", [rect(pos=(30, 0), size=(420, 80)), txt("0 X 2", 40)],
                 oid=p + "_double_txt"),
         ], oid=p + "_double"),
+        obj("Notice", [rect(pos=(0, -262), size=(900, 50)), txt("", 30, ORANGE, MC, False)],
+            oid=p + "_notice", active=False),
         row("ThreeButtons", "row3", [("Home", "HOME", -360, GREY, "OnPress_Home"),
                                      ("Restart", "RESTART", 0, ORANGE, "OnPress_Restart"),
                                      ("Next", "NEXT", 360, GREEN, "OnPress_Next")]),
         row("TwoButtons", "row2", [("Home", "HOME", -190, GREY, "OnPress_Home"),
                                    ("Restart", "RESTART", 190, ORANGE, "OnPress_Restart")],
             active=False),
-    ], title_color=GREEN)
+    ], comps=[complete_listener(p)], title_color=GREEN)
+
+
+def complete_listener(p):
+    r = lambda suffix: {"ref": p + suffix}  # noqa: E731
+    return {"type": "LevelCompleteListner", "panel_2Buttons": r("_row2"),
+            "panel_3Buttons": r("_row3"), "ObjectiveBonusTxt": r("_obj"),
+            "HeadshotBonusTxt": r("_hs"), "totalCoinsTxt": r("_total"),
+            "DoubleReward": r("_double"), "doubleRewardCoinsTxt": r("_double_txt"),
+            "Notice": r("_notice"), "coinIncVal": 20}
 
 
 def revive_panel():
@@ -457,14 +468,23 @@ def revive_panel():
                                         fillOrigin=2, fillAmount=1)], oid=p + "_ring"),
             bus_icon(0.42, (0, 0)),
         ]),
+        # The revive is granted by the controller, which closes the panel
+        # through the listener when it goes ahead and says why when it cannot.
         wide("Revive", p + "_revive", "REVIVE", rect(pos=(0, -60), size=(520, 110)), GREEN, 48,
-             listener="ReviveListner", op="OnPress_Revive"),
-        wide("UseCoins", p + "_coins", "USE COINS", rect(pos=(0, -185), size=(520, 100)), ORANGE,
-             listener="ReviveListner", op="OnPress_UseCoins"),
+             [call(p, "Revive_PlayerOnVideo", component="ReviveController")]),
+        button("UseCoins", p + "_coins", "USE %d COINS" % REVIVE_COST,
+               [call(p, "Revive_PlayerOnCoins", component="ReviveController")],
+               rect(pos=(0, -185), size=(520, 100)), ORANGE, 40, label_id=p + "_coins_txt"),
+        obj("Notice", [rect(pos=(0, 12), size=(900, 44)), txt("", 30, ORANGE, MC, False)],
+            oid=p + "_notice", active=False),
         button("NoThanks", p + "_close", "NO, THANKS",
-               pending(p + "_close", "ReviveListner", "OnPress_Close"),
+               [call(p, "OnPress_Close", component="ReviveListner")],
                rect(pos=(0, -300), size=(360, 70)), CLEAR, 32, sprite="", label_color=SOFT),
-    ], title_color=BLUE)
+    ], comps=[{"type": "ReviveListner", "timeRing": {"ref": p + "_ring"}, "time": 100,
+               "ringEndSpeed": 0.25},
+              {"type": "ReviveController", "reviveCoinsCost": REVIVE_COST,
+               "costTxt": {"ref": p + "_coins_txt"}, "Notice": {"ref": p + "_notice"}}],
+        title_color=BLUE)
 
 
 def watch_video_panel():
@@ -474,11 +494,12 @@ def watch_video_panel():
                         txt("To Get The Health on Watch Video", 38, SOFT, MC, False)],
             oid=p + "_msg"),
         wide("Okay", p + "_ok", "OK", rect((0.5, 0), pos=(-200, 90), size=(340, 110)), GREY,
-             listener="WatchVideoListner", op="OnPress_Okay"),
+             calls=[call(p, "OnPress_Okay")]),
         wide("WatchVideo", p + "_watch", "WATCH VIDEO",
              rect((0.5, 0), pos=(200, 90), size=(340, 110)), GREEN, 36,
-             listener="WatchVideoListner", op="OnPress_WatchVideo"),
-    ], title_color=GREEN)
+             calls=[call(p, "OnPress_WatchVideo")]),
+    ], comps=[{"type": "WatchVideoListner", "messageTxt": {"ref": p + "_msg"},
+               "HeaderTxt": {"ref": p + "_title"}}], title_color=GREEN)
 
 
 def rate_panel():
