@@ -61,7 +61,7 @@ Material* WorldLook::Existing(const std::string& role) const {
 }
 
 Material* WorldLook::Make(const std::string& role, Color c, const std::string& texture, Vec2 scale,
-                          float gloss) const {
+                          float gloss, Color emission) const {
     if (Material* m = Existing(role)) return m;
     Material* m = Materials::Create(Name(role), "Standard");
     m->setMainColor(c);
@@ -70,6 +70,7 @@ Material* WorldLook::Make(const std::string& role, Color c, const std::string& t
         m->setMainTextureScale(scale);
     }
     m->SetFloat("_Glossiness", gloss);
+    if (emission.r > 0 || emission.g > 0 || emission.b > 0) m->SetColor("_EmissionColor", emission);
     return m;
 }
 
@@ -107,11 +108,9 @@ Material* WorldLook::Get(const std::string& role) const {
         return Make(role, sn ? Color{0.52f, 0.64f, 0.58f, 1} : Color{0.16f, 0.34f, 0.2f, 1},
                     "builtin/noise", {2, 2});
     if (role == "lamp_pole") return Make(role, {0.24f, 0.26f, 0.29f, 1}, "", {1, 1}, 0.5f);
-    if (role == "lamp_head") {
-        Material* m = Make(role, {0.95f, 0.93f, 0.86f, 1});
-        m->SetColor("_EmissionColor", ni ? Color{1.6f, 1.35f, 0.9f, 1} : Color::black());
-        return m;
-    }
+    if (role == "lamp_head")
+        return Make(role, {0.95f, 0.93f, 0.86f, 1}, "", {1, 1}, 0.15f,
+                    ni ? Color{1.6f, 1.35f, 0.9f, 1} : Color::black());
     if (role == "water")
         return Make(role, sn ? Color{0.78f, 0.85f, 0.9f, 1} : Color{0.24f, 0.42f, 0.54f, 1}, "",
                     {1, 1}, sn ? 0.4f : 0.85f);
@@ -143,16 +142,12 @@ Material* WorldLook::Get(const std::string& role) const {
                          : Color{0.34f, 0.48f, 0.28f, 1},
                     "builtin/noise", {6, 3}, 0.02f);
     if (role == "rock") return Make(role, {0.5f, 0.49f, 0.47f, 1}, "builtin/noise", {2, 2});
-    if (role == "shop_glass") {
-        Material* m = Make(role, {0.16f, 0.2f, 0.24f, 1}, "", {1, 1}, 0.8f);
-        m->SetColor("_EmissionColor", ni ? Color{0.9f, 0.75f, 0.5f, 1} : Color::black());
-        return m;
-    }
-    if (role == "canopy") {
-        Material* m = Make(role, {0.92f, 0.92f, 0.9f, 1}, "", {1, 1}, 0.4f);
-        m->SetColor("_EmissionColor", ni ? Color{0.7f, 0.7f, 0.65f, 1} : Color::black());
-        return m;
-    }
+    if (role == "shop_glass")
+        return Make(role, {0.16f, 0.2f, 0.24f, 1}, "", {1, 1}, 0.8f,
+                    ni ? Color{0.9f, 0.75f, 0.5f, 1} : Color::black());
+    if (role == "canopy")
+        return Make(role, {0.92f, 0.92f, 0.9f, 1}, "", {1, 1}, 0.4f,
+                    ni ? Color{0.7f, 0.7f, 0.65f, 1} : Color::black());
     if (role == "pump") return Make(role, {0.8f, 0.15f, 0.12f, 1}, "", {1, 1}, 0.5f);
     if (role == "bench") return Make(role, {0.45f, 0.3f, 0.2f, 1});
     if (role == "rail") return Make(role, {0.7f, 0.72f, 0.74f, 1}, "", {1, 1}, 0.5f);

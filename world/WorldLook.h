@@ -7,9 +7,10 @@
 // snow whitens the ground, the roofs and the crowns.
 //
 // What must stay true: materials are shared, named "World/<Weather>/<role>",
-// and made once per name; asking twice for a role gives the same material, so
-// two worlds of one weather share their materials and a copied object tree
-// still finds them by name.
+// and made and written once per name (never again once made, so a second
+// world of the same weather leaves the first one's merged batches alone); asking twice for a role
+// gives the same material, so two worlds of one weather share their materials and a copied object
+// tree still finds them by name.
 #pragma once
 
 #include <string>
@@ -64,8 +65,10 @@ class WorldLook {
   private:
     std::string Name(const std::string& role) const;
     Material* Existing(const std::string& role) const;
+    // Made once: an existing material of the role is returned unwritten, so
+    // scenery already drawn merged keeps its batches.
     Material* Make(const std::string& role, Color day, const std::string& texture = "",
-                   Vec2 scale = {1, 1}, float gloss = 0.15f) const;
+                   Vec2 scale = {1, 1}, float gloss = 0.15f, Color emission = Color::black()) const;
     WorldWeather weather_;
 };
 

@@ -2,12 +2,14 @@
 //
 //   kb_world_demo [--world city|offroad] [--weather day|night|autumn|snow]
 //                 [--route A1,B1,B2 --d 60] [--cam x,y,z --look x,y,z] [--measure]
-//                 [--level mode/n] [--quality 0|1|2] [--fps] [--seconds S]
+//                 [--level mode/n] [--quality 0|1|2] [--no-batch] [--fps] [--seconds S]
 //                 [--screenshot T FILE]...
 //
 // --route puts a bus on that route's lane, --d metres along it, and the
 // camera behind it as a player sees it; --cam and --look place a free camera.
 // --level also builds that level's object (stops, coins, the finish).
+// The world is drawn merged, as the level scene draws it; --no-batch draws
+// every piece on its own (to see what merging saves).
 // --measure prints the route's lane length and where along it each junction
 // is passed (for writing level descriptions), and opens no window.
 // The sky, sun and fog here stand in for what the level scenes set per weather.
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
     float along = 40;
     double seconds = -1;
     kb::Vec3 cam{0, 60, -80}, look{120, 0, 120};
-    bool freeCam = false, measure = false;
+    bool freeCam = false, measure = false, batch = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> const char* {
@@ -117,6 +119,8 @@ int main(int argc, char** argv) {
             level = next();
         else if (a == "--measure")
             measure = true;
+        else if (a == "--no-batch")
+            batch = false;
         else if (a == "--quality")
             quality = std::atoi(next());
         else if (a == "--fps")
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
             std::printf("  %-14s %9d %9d\n", name.c_str(), n.first, n.second);
         return 0;
     }
+    if (batch) kb::StaticBatching::Combine(env);
     if (!level.empty())
         if (auto* lv = kb::Resources::Load<kb::GameObject>("prefabs/LevelMode" + level))
             kb::Instantiate(lv);
