@@ -125,6 +125,7 @@ void LevelCompleteListner::SetRewards(int objectiveBonus, int headshotBonus) {
     SetText(ObjectiveBonusTxt, "");
     SetText(HeadshotBonusTxt, "");
     SetText(totalCoinsTxt, "");
+    SetText(doubleRewardCoinsTxt, "");
     SetNotice("");
     coinsReward = totalCoins;
     counted_ = false;

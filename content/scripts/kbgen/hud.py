@@ -411,7 +411,7 @@ def reward_row(name, caption, oid, y, color=WHITE):
     return obj(name, [rect(pos=(0, y), size=(820, 76)), img(CARD, "builtin/rounded", False)], [
         label("Caption", caption, 34, SOFT, (-170, 0), (440, 60), align=ML),
         coin_icon(50, (200, 0)),
-        obj("Amount", [rect(pos=(320, 0), size=(180, 60)), txt("0", 42, color, MR)], oid=oid),
+        obj("Amount", [rect(pos=(296, 0), size=(170, 60)), txt("0", 42, color, MR)], oid=oid),
     ])
 
 
@@ -432,7 +432,7 @@ def complete_panel():
         reward_row("DrivingBonus", "DRIVING BONUS", p + "_hs", 40),
         reward_row("Total", "TOTAL", p + "_total", -60, YELLOW),
         obj("DoubleReward", [rect(pos=(0, -180), size=(560, 100)), img(GREEN, "builtin/button"),
-                             button_comp([call(p, "OnPress_2xVideoReward")])], [
+                             button_comp([call(p, "OnPress_2xVideoReward")], p + "_double")], [
             obj("Play", [rect((0, 0.5), pos=(60, 0), size=(60, 60)),
                          img(WHITE, "builtin/circle", False)],
                 [label("Tri", "\u25b6", 30, GREEN, (3, 0), (50, 50))]),
@@ -461,25 +461,29 @@ def complete_listener(p):
 
 def revive_panel():
     p = "h_revivep"
-    return window("RevivePanel", p, "CONTINUE?", 1000, 760, [
-        obj("Countdown", [rect(pos=(0, 140), size=(240, 240))], [
-            shape("Track", (0, 0), (240, 240), [1, 1, 1, 0.15], "builtin/ring"),
+    play = obj("Play", [rect((0, 0.5), pos=(64, 0), size=(64, 64)),
+                        img(WHITE, "builtin/circle", False)],
+               [label("Tri", "\u25b6", 32, GREEN, (3, 0), (50, 50))])
+    return window("RevivePanel", p, "CONTINUE?", 1000, 840, [
+        obj("Countdown", [rect(pos=(0, 200), size=(220, 220))], [
+            shape("Track", (0, 0), (220, 220), [1, 1, 1, 0.15], "builtin/ring"),
             obj("Ring", [stretch(), img(ORANGE, "builtin/ring", False, imageType=3, fillMethod=2,
                                         fillOrigin=2, fillAmount=1)], oid=p + "_ring"),
             bus_icon(0.42, (0, 0)),
         ]),
         # The revive is granted by the controller, which closes the panel
         # through the listener when it goes ahead and says why when it cannot.
-        wide("Revive", p + "_revive", "REVIVE", rect(pos=(0, -60), size=(520, 110)), GREEN, 48,
-             [call(p, "Revive_PlayerOnVideo", component="ReviveController")]),
+        obj("Notice", [rect(pos=(0, 38), size=(900, 44)), txt("", 30, ORANGE, MC, False)],
+            oid=p + "_notice", active=False),
+        button("Revive", p + "_revive", "REVIVE",
+               [call(p, "Revive_PlayerOnVideo", component="ReviveController")],
+               rect(pos=(0, -55), size=(520, 110)), GREEN, 48, extra_children=[play]),
         button("UseCoins", p + "_coins", "USE %d COINS" % REVIVE_COST,
                [call(p, "Revive_PlayerOnCoins", component="ReviveController")],
                rect(pos=(0, -185), size=(520, 100)), ORANGE, 40, label_id=p + "_coins_txt"),
-        obj("Notice", [rect(pos=(0, 12), size=(900, 44)), txt("", 30, ORANGE, MC, False)],
-            oid=p + "_notice", active=False),
         button("NoThanks", p + "_close", "NO, THANKS",
                [call(p, "OnPress_Close", component="ReviveListner")],
-               rect(pos=(0, -300), size=(360, 70)), CLEAR, 32, sprite="", label_color=SOFT),
+               rect(pos=(0, -315), size=(360, 70)), CLEAR, 32, sprite="", label_color=SOFT),
     ], comps=[{"type": "ReviveListner", "timeRing": {"ref": p + "_ring"}, "time": 100,
                "ringEndSpeed": 0.25},
               {"type": "ReviveController", "reviveCoinsCost": REVIVE_COST,
