@@ -63,7 +63,7 @@ TEST_F(LevelTest, CompletionShowsTheBannerAfterOneSecondAndThePanelAfterDelayPlu
     EXPECT_EQ(log.Count("LevelCompleteHandling"), 1);
 }
 
-TEST_F(LevelTest, FailureShowsTheFailPanelAfterItsDelayAndNoCompletionFollows) {
+TEST_F(LevelTest, FailureOffersTheReviveAfterItsDelayThenTheFailPanelAndNoCompletionFollows) {
     Choose(0, 0);
     BuildScene();
     ASSERT_TRUE(RunUntilPlaced());
@@ -76,13 +76,20 @@ TEST_F(LevelTest, FailureShowsTheFailPanelAfterItsDelayAndNoCompletionFollows) {
     EXPECT_FALSE(gc->lvelcongrats);
     EXPECT_FALSE(gc->levelComplete);
     Run(2.9f);
+    EXPECT_FALSE(Shown(hud->RevivePanel));
     EXPECT_FALSE(Shown(hud->FailPanel));
     Run(0.2f);
-    EXPECT_TRUE(Shown(hud->FailPanel));
+    // The first failure of an attempt offers the revive before the fail panel.
+    EXPECT_TRUE(Shown(hud->RevivePanel));
+    EXPECT_FALSE(Shown(hud->FailPanel));
     EXPECT_FALSE(Shown(hud->MissionFailtext));
-    EXPECT_FALSE(Shown(hud->CompletePanel));
     EXPECT_EQ(log.Count("LevelFail_Delay"), 1);
     EXPECT_EQ(log.Count("LevelFailHandling False True"), 1);
+    ASSERT_TRUE(hud->RevivePanel->GetComponent("ReviveListner"));
+    hud->RevivePanel->GetComponent("ReviveListner")->CallOperation("OnPress_Close");
+    EXPECT_TRUE(Shown(hud->FailPanel));
+    EXPECT_FALSE(Shown(hud->RevivePanel));
+    EXPECT_FALSE(Shown(hud->CompletePanel));
     gc->RevivePlayer();  // after the fail panel: nothing
     EXPECT_FALSE(gc->isRevived);
 }

@@ -194,14 +194,14 @@ TEST_F(LevelFlowTest, ASpeedLimitLevelFailsThreeSecondsAfterEightyIsPassedAndOth
         s.CallType(3, "HUDListner", "Setstatus_speed", 79.0)
             .CallType(3.5, "HUDListner", "Setstatus_speed", 85.0)
             .CallType(4, "HUDListner", "Setstatus_speed", 90.0)
-            .DumpAny(6.4, "HUD/FailPanel")
-            .DumpAny(6.6, "HUD/FailPanel")
+            .DumpAny(6.4, "HUD/RevivePanel")
+            .DumpAny(6.6, "HUD/RevivePanel")
             .Quit(6.7);
         RunResult r = Play("0:0", s, "--content " + content.string());
         ASSERT_EQ(r.status, 0) << r.out;
         if (!limited) {
             EXPECT_EQ(r.Count("LevelFail_Delay"), 0) << r.out;
-            EXPECT_FALSE(r.Dump("HUD/FailPanel", 1)["active"].get<bool>());
+            EXPECT_FALSE(r.Dump("HUD/RevivePanel", 1)["active"].get<bool>());
             continue;
         }
         EXPECT_EQ(r.Count("LevelFail_Delay"), 1) << r.out;
@@ -209,8 +209,9 @@ TEST_F(LevelFlowTest, ASpeedLimitLevelFailsThreeSecondsAfterEightyIsPassedAndOth
         EXPECT_NEAR(r.TimeOf("LevelFail_Delay"), 3.5, 0.05);
         EXPECT_NEAR(r.TimeOf("LevelFailHandling False True") - r.TimeOf("LevelFail_Delay"), 3,
                     0.05);
-        EXPECT_FALSE(r.Dump("HUD/FailPanel", 0)["active"].get<bool>());
-        EXPECT_TRUE(r.Dump("HUD/FailPanel", 1)["active"].get<bool>());
+        // The failure first offers the revive (the fail panel follows it).
+        EXPECT_FALSE(r.Dump("HUD/RevivePanel", 0)["active"].get<bool>());
+        EXPECT_TRUE(r.Dump("HUD/RevivePanel", 1)["active"].get<bool>());
     }
 }
 
@@ -222,11 +223,17 @@ TEST_F(LevelFlowTest, ALevelDrivenUntilItsTankIsEmptyFails) {
     });
     Script s = Started();
     s.Key(2, "Engine", true).Key(2.1, "Engine", false).Key(2.5, "Gas", true);
-    s.Dump(60, kBus).DumpAny(60, "HUD/FailPanel").DumpAny(60, kHud + "LowFuelWarning").Quit(60);
+    s.Dump(60, kBus)
+        .DumpAny(60, "HUD/RevivePanel")
+        .DumpAny(60, "HUD/FailPanel")
+        .DumpAny(60, kHud + "LowFuelWarning")
+        .Quit(60);
     RunResult r = Play("0:0", s, "--content " + content.string());
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.Count("LevelFail_Delay"), 1) << r.out;
     EXPECT_EQ(r.Count("LevelFailHandling False True"), 1) << r.out;
+    // The revive offered first has run out by now, and the fail panel shows.
+    EXPECT_FALSE(r.Dump("HUD/RevivePanel")["active"].get<bool>());
     EXPECT_TRUE(r.Dump("HUD/FailPanel")["active"].get<bool>());
     EXPECT_FLOAT_EQ(Component(r.Dump(kBus), "VehicleController")["fuelTank"].get<float>(), 0);
     EXPECT_FALSE(r.Dump(kHud + "LowFuelWarning")["active"].get<bool>())
