@@ -53,10 +53,11 @@ TEST_P(EmptyTankTest, FailsTheLevelThreeSecondsLaterWarnedOrNot) {
     EXPECT_EQ(Warned(), !lowByDefault);  // a level that starts low never warns
     Fuel(0);
     EXPECT_TRUE(gc->levelFail);
+    // The failure shows its first panel, the revive offer, three seconds later.
     Run(2.9f);
-    EXPECT_FALSE(Shown(hud->FailPanel));
+    EXPECT_FALSE(Shown(hud->RevivePanel));
     Run(0.2f);
-    EXPECT_TRUE(Shown(hud->FailPanel));
+    EXPECT_TRUE(Shown(hud->RevivePanel));
     EXPECT_EQ(LogCount("LevelFail_Delay"), 1);  // the empty steps after it ask no more
 }
 INSTANTIATE_TEST_SUITE_P(LowByDefault, EmptyTankTest, testing::Bool());
@@ -97,13 +98,20 @@ TEST_P(SpeedLimitTest, PassingEightyFailsOnlyWhereTheLevelHasASpeedLimit) {
     hud->Setstatus_speed(c.speed);
     EXPECT_EQ(gc->levelFail, c.fails);
     Run(2.9f);
-    EXPECT_FALSE(Shown(hud->FailPanel));
+    EXPECT_FALSE(Shown(hud->RevivePanel));
     Run(0.2f);
-    EXPECT_EQ(Shown(hud->FailPanel), c.fails);
+    EXPECT_EQ(Shown(hud->RevivePanel), c.fails);  // the failure's first panel
 }
 INSTANTIATE_TEST_SUITE_P(Cases, SpeedLimitTest,
                          testing::Values(LimitCase{false, 85, false}, LimitCase{true, 79.9f, false},
-                                         LimitCase{true, 80, false}, LimitCase{true, 85, true}));
+                                         LimitCase{true, 80, false}, LimitCase{true, 85, true}),
+                         [](const testing::TestParamInfo<LimitCase>& i) {
+                             // Named by their values: the padding of the record
+                             // would make the default names differ run to run.
+                             int tenths = static_cast<int>(std::lround(i.param.speed * 10));
+                             return std::string(i.param.limit ? "Limit" : "NoLimit") + "At" +
+                                    std::to_string(tenths / 10) + "_" + std::to_string(tenths % 10);
+                         });
 
 TEST_F(GaugesTest, DrivingPastTheLimitFailsTheLevel) {
     level->IsSpeedLimit = true;
@@ -121,7 +129,7 @@ TEST_F(GaugesTest, DrivingPastTheLimitFailsTheLevel) {
     EXPECT_LE(below, 80.5f);    // ... and not before
     Key("Gas", false);
     Run(3.1f);
-    EXPECT_TRUE(Shown(hud->FailPanel));
+    EXPECT_TRUE(Shown(hud->RevivePanel));
 }
 
 TEST_F(GaugesTest, CoinsLevelNumberAndTheBackKey) {
