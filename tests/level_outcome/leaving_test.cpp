@@ -23,7 +23,7 @@ struct LeaveCase {
     bool design, firebase;
 };
 
-class LeaveTest : public kbtest::OutcomeTest, public testing::WithParamInterface<LeaveCase> {
+class LeavingTest : public kbtest::OutcomeTest, public testing::WithParamInterface<LeaveCase> {
   protected:
     kb::Ref<kb::GameObject>& PanelOf(Panel p) {
         return p == Panel::Complete ? hud->CompletePanel
@@ -32,7 +32,7 @@ class LeaveTest : public kbtest::OutcomeTest, public testing::WithParamInterface
     }
 };
 
-TEST_P(LeaveTest, AsksForItsSceneByNameAfterItsDelayAndSaves) {
+TEST_P(LeavingTest, AsksForItsSceneByNameAfterItsDelayAndSaves) {
     const LeaveCase& c = GetParam();
     Build();
     Playing(c.mode, c.level);
@@ -69,7 +69,7 @@ TEST_P(LeaveTest, AsksForItsSceneByNameAfterItsDelayAndSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Buttons, LeaveTest,
+    Buttons, LeavingTest,
     testing::Values(LeaveCase{"complete_restart", Panel::Complete, "ThreeButtons/Restart", 0, 1,
                               "Day", 3, 1, false, "_LevelComplete_Restart_Pressed", true, false},
                     LeaveCase{"complete_home", Panel::Complete, "ThreeButtons/Home", 0, 1, "Menu",
