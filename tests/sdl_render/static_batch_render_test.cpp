@@ -129,7 +129,8 @@ TEST_P(SamePictureTest, BatchedMatchesObjectByObjectInFarFewerDraws) {
               static_cast<int>(scenery_->GetComponentsInChildren<kb::MeshRenderer>().size()));
     Frame batched = Settled(batchedDraws);
     EXPECT_GT(drawer_->scene().stats().batchDraws, 0);
-    EXPECT_LT(batchedDraws * 4, unbatchedDraws) << batchedDraws << " vs " << unbatchedDraws;
+    // A third or less: lamps at night part the cells' batches further.
+    EXPECT_LT(batchedDraws * 3, unbatchedDraws) << batchedDraws << " vs " << unbatchedDraws;
 
     long total = 0;
     int off = 0;
@@ -149,7 +150,11 @@ TEST_P(SamePictureTest, BatchedMatchesObjectByObjectInFarFewerDraws) {
 
 INSTANTIATE_TEST_SUITE_P(Looks, SamePictureTest,
                          ::testing::Values(LookCase{0, false}, LookCase{2, false},
-                                           LookCase{0, true}, LookCase{2, true}));
+                                           LookCase{0, true}, LookCase{2, true}),
+                         [](const ::testing::TestParamInfo<LookCase>& i) {
+                             return "Quality" + std::to_string(i.param.quality) +
+                                    (i.param.night ? "Night" : "Day");
+                         });
 
 // A night street seen from above, a lamp every 12 m on alternate sides: more
 // lamps reach each cell than the lowest quality shades per draw. The road

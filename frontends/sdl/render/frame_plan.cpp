@@ -12,29 +12,58 @@ namespace kb {
 
 // ---- the scene -----------------------------------------------------------------
 
+FramePlan::Kind FramePlan::KindOf(const Component* c) {
+    auto classify = [](const Component* x) {
+        if (dynamic_cast<const MeshRenderer*>(x)) return Kind::Mesh;
+        if (dynamic_cast<const Light*>(x)) return Kind::Lamp;
+        if (dynamic_cast<const ParticleEmitter*>(x)) return Kind::Weather;
+        if (IsLineStrip(x)) return Kind::Line;
+        return Kind::None;
+    };
+    // Every component of the scene passes here each frame: its registered
+    // type decides, found once per type (a handful of them) rather than by
+    // a chain of casts per component.
+    const TypeInfo* t = c->typeInfo();
+    if (!t) return classify(c);
+    for (const auto& [type, kind] : kinds_)
+        if (type == t) return kind;
+    Kind k = classify(c);
+    kinds_.push_back({t, k});
+    return k;
+}
+
 void FramePlan::Gather(MeshLibrary& meshes) {
     items_.clear();
     statics_.clear();
     lights_.clear();
     emitters_.clear();
     lines_.clear();
-    std::vector<std::pair<MeshRenderer*, MeshFilter*>> renderers;
+    renderers_.clear();
     FindAllComponents(
         [&](Component* c) {
             if (!c->enabled()) return false;
-            if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
-                if (auto* f = c->GetComponent<MeshFilter>()) renderers.push_back({r, f});
-            } else if (auto* l = dynamic_cast<Light*>(c)) {
-                lights_.push_back(l);
-            } else if (auto* p = dynamic_cast<ParticleEmitter*>(c)) {
-                if (p->isPlaying()) emitters_.push_back(p);
-            } else if (IsLineStrip(c)) {
-                lines_.push_back(c);
+            switch (KindOf(c)) {
+                case Kind::Mesh:
+                    if (auto* f = c->GetComponent<MeshFilter>())
+                        renderers_.push_back({static_cast<MeshRenderer*>(c), f});
+                    break;
+                case Kind::Lamp:
+                    lights_.push_back(static_cast<Light*>(c));
+                    break;
+                case Kind::Weather:
+                    if (auto* p = static_cast<ParticleEmitter*>(c); p->isPlaying())
+                        emitters_.push_back(p);
+                    break;
+                case Kind::Line:
+                    lines_.push_back(c);
+                    break;
+                case Kind::None:
+                    break;
             }
             return false;
         },
         false);
-    for (auto [r, f] : renderers) {
+    for (auto [r, f] : renderers_) {
         bool transparent = IsTransparent(r->sharedMaterial());
         // Blended surfaces are sorted one by one, so they are never merged.
         if (r->isStatic && !transparent) {
@@ -215,7 +244,7 @@ void FramePlan::ViewLamps(const ViewSetup& v, std::vector<ViewLamp>& out) const 
 }
 
 void FramePlan::PickLamps(const std::vector<ViewLamp>& lamps, Vec3 center, Vec3 half, Vec3 eye,
-                          LampSlots& out) {
+                          LampSlots& out, const std::vector<StaticBatch::Box>* parts) {
     out.chosen = out.slots = 0;
     int maxLights = std::min(QualitySettings::current().pixelLightCount, LampSlots::kMax);
     if (lamps.empty() || maxLights <= 0) return;
@@ -234,6 +263,11 @@ void FramePlan::PickLamps(const std::vector<ViewLamp>& lamps, Vec3 center, Vec3 
                  std::max(std::fabs(off.z) - half.z, 0.f)};
         float gap2 = gap.sqrLength();
         if (gap2 > l.range * l.range) continue;
+        if (parts && !std::any_of(parts->begin(), parts->end(), [&](const StaticBatch::Box& b) {
+                return (rmath::NearestInBox(b.center, b.half, p) - p).sqrLength() <=
+                       l.range * l.range;
+            }))
+            continue;
         Vec3 d = focus - p;
         float dist2 = d.sqrLength();
         float x = Clamp01(1 - dist2 * l.pos[3]);

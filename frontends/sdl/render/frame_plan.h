@@ -8,8 +8,9 @@
 // - It only reads game state.
 // - Static renderers (opaque ones) are drawn from batches only; every other
 //   renderer is an item, gathered afresh each frame, drawn as it stands.
-// - A draw's lamps are those whose range reaches its box, the brightest at
-//   the box's point nearest the camera first, up to the quality's count.
+// - A draw's lamps are those whose range reaches its box (for a batch, one of
+//   its pieces' boxes), the brightest at the box's point nearest the camera
+//   first, up to the quality's count.
 #pragma once
 
 #include <vector>
@@ -26,6 +27,7 @@ class Component;
 class Light;
 class MeshRenderer;
 class ParticleEmitter;
+struct TypeInfo;
 
 // A renderer drawn by itself this frame.
 struct DrawItem {
@@ -102,9 +104,10 @@ class FramePlan {
     void Visible(const ViewSetup& v, bool transparent, std::vector<DrawEntry>& out) const;
     // The lamps that may reach anything in the view.
     void ViewLamps(const ViewSetup& v, std::vector<ViewLamp>& out) const;
-    // The lamps of `lamps` that reach the box about `center`; see LampSlots.
+    // The lamps of `lamps` that reach the box about `center` (and, given
+    // `parts`, one of those boxes within it); see LampSlots.
     void PickLamps(const std::vector<ViewLamp>& lamps, Vec3 center, Vec3 half, Vec3 eye,
-                   LampSlots& out);
+                   LampSlots& out, const std::vector<StaticBatch::Box>* parts = nullptr);
     // The detail level to draw an item at, from its size on screen.
     static const MeshEntry* DetailInView(const DrawItem& it, const ViewSetup& v, float distance);
     static ShadowArea ShadowAreaFor(const ViewSetup& v, Vec3 sunDir, float shadowDistance,
@@ -124,10 +127,15 @@ class FramePlan {
     bool sunShadows() const { return sunShadows_; }
 
   private:
+    enum class Kind { None, Mesh, Lamp, Weather, Line };
+    Kind KindOf(const Component* c);
+
     struct LampChoice {
         int index;
         float score;
     };
+    std::vector<std::pair<const TypeInfo*, Kind>> kinds_;
+    std::vector<std::pair<MeshRenderer*, MeshFilter*>> renderers_;
     std::vector<DrawItem> items_;
     StaticBatches batches_;
     std::vector<StaticBatches::Source> statics_;

@@ -16,6 +16,7 @@
 
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,9 +118,12 @@ class SceneRenderer {
     // uniforms, with the lamps in slots_.
     void BindSurface(const Material* m, const SurfaceSource& s, int lightSlots);
     void UseSurface(unsigned key);
+    // Hands a software rasteriser the draws so far, now and then.
+    void FeedRasteriser();
 
     bool ready_ = false;
     bool software_ = false;  // a CPU rasteriser: the costly filters stay off
+    std::chrono::steady_clock::time_point lastFeed_;
     SurfacePrograms programs_;
     SurfaceProgram* prog_ = nullptr;  // in use, or null after another program
     // What the surface programs of the current pass share.

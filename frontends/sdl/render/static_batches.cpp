@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <unordered_set>
 
 #include "frontends/sdl/render/render_math.h"
+#include "frontends/sdl/render/surface_programs.h"
 
 namespace kb {
 
@@ -50,6 +52,10 @@ unsigned long long Signature(const MeshRenderer& r) {
 // near and far at once, and the middle level holds up at both.
 constexpr int kBatchDetail = 1;
 
+bool Reaches(const StaticBatches::Lamp& l, Vec3 c, Vec3 h) {
+    return (rmath::NearestInBox(c, h, l.position) - l.position).sqrLength() < l.range * l.range;
+}
+
 }  // namespace
 
 // One part of one renderer's mesh, placed in the world.
@@ -59,7 +65,8 @@ struct StaticBatches::Piece {
     int part;
     const Material* material;
     Mat4 world;
-    Vec3 center, half;  // the world box of the whole object
+    Vec3 center, half;       // the world box of the whole object
+    std::vector<int> lamps;  // those reaching that box, by place in the frame's list
 };
 
 // What every piece of a batch shares.
@@ -223,57 +230,69 @@ void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& s
         }
     }
     if (pieces.empty()) return;
-    // Only lamps that reach the cell's contents can split it.
+    // The lamps that reach each piece, by their place in the frame's list;
+    // only those that reach the cell's contents at all are tried.
     Vec3 cc = (lo + hi) * 0.5f, ch = (hi - lo) * 0.5f;
-    std::vector<Lamp> near;
-    for (const Lamp& l : lamps)
-        if ((rmath::NearestInBox(cc, ch, l.position) - l.position).sqrLength() < l.range * l.range)
-            near.push_back(l);
+    std::vector<int> near;
+    for (size_t i = 0; i < lamps.size(); ++i)
+        if (Reaches(lamps[i], cc, ch)) near.push_back(static_cast<int>(i));
+    for (Piece& p : pieces)
+        for (int i : near)
+            if (Reaches(lamps[static_cast<size_t>(i)], p.center, p.half)) p.lamps.push_back(i);
 
     std::map<Group, std::vector<const Piece*>> groups;
     for (size_t i = 0; i < pieces.size(); ++i) groups[keys[i]].push_back(&pieces[i]);
-    auto ix =
-        static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(cell) >> 32));
-    auto iz = static_cast<int32_t>(static_cast<uint32_t>(cell));
-    float x0 = static_cast<float>(ix) * kCellSize, z0 = static_cast<float>(iz) * kCellSize;
     for (auto& [key, list] : groups) {
         Group g = key;
         g.cell = cell;
         g.lampsPerDraw = lampsPerDraw_;
-        Split(list, g, x0, z0, kCellSize, near);
+        Cluster(list, g);
     }
 }
 
-void StaticBatches::Split(std::vector<const Piece*>& pieces, const Group& g, float x0, float z0,
-                          float size, const std::vector<Lamp>& lamps) {
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+void StaticBatches::Cluster(const std::vector<const Piece*>& pieces, const Group& g) {
+    // Pieces are gathered by the lamps that reach them, so that each draw is
+    // shaded with no more lamp slots than its pieces would be one by one:
+    // pieces no lamp reaches share the cheapest draw (no lamps, light per
+    // vertex at low quality); lit ones share while their lamps together fit
+    // the slots each piece needs. A piece reached by more lamps than a draw
+    // shades keeps company only with pieces reached by the same ones.
+    struct Gathered {
+        int slots;
+        bool over;
+        std::vector<int> lamps;
+        std::vector<const Piece*> pieces;
+    };
+    std::vector<Gathered> out;
+    std::vector<int> joined;
     for (const Piece* p : pieces) {
-        lo = {std::min(lo.x, p->center.x - p->half.x), std::min(lo.y, p->center.y - p->half.y),
-              std::min(lo.z, p->center.z - p->half.z)};
-        hi = {std::max(hi.x, p->center.x + p->half.x), std::max(hi.y, p->center.y + p->half.y),
-              std::max(hi.z, p->center.z + p->half.z)};
+        const int n = static_cast<int>(p->lamps.size());
+        const int slots =
+            n == 0 || g.lampsPerDraw <= 0 ? 0 : surface::LightSlots(std::min(n, g.lampsPerDraw));
+        const bool over = n > slots;
+        Gathered* home = nullptr;
+        for (Gathered& c : out) {
+            if (c.slots != slots || c.over != over) continue;
+            if (over) {
+                if (c.lamps == p->lamps) home = &c;
+            } else {
+                joined.clear();
+                std::set_union(c.lamps.begin(), c.lamps.end(), p->lamps.begin(), p->lamps.end(),
+                               std::back_inserter(joined));
+                if (static_cast<int>(joined.size()) <= slots || slots == 0) {
+                    c.lamps.swap(joined);
+                    home = &c;
+                }
+            }
+            if (home) break;
+        }
+        if (!home) {
+            out.push_back({slots, over, p->lamps, {}});
+            home = &out.back();
+        }
+        home->pieces.push_back(p);
     }
-    Vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
-    std::vector<Lamp> reach;
-    for (const Lamp& l : lamps)
-        if ((rmath::NearestInBox(c, h, l.position) - l.position).sqrLength() < l.range * l.range)
-            reach.push_back(l);
-    bool single = std::all_of(pieces.begin(), pieces.end(),
-                              [&](const Piece* p) { return p->source == pieces[0]->source; });
-    if (g.lampsPerDraw <= 0 || static_cast<int>(reach.size()) <= g.lampsPerDraw || single ||
-        size <= kSmallestCell) {
-        Emit(pieces, g);
-        return;
-    }
-    float half = size * 0.5f;
-    std::vector<const Piece*> quarter[4];
-    for (const Piece* p : pieces) {
-        int q = (p->center.x >= x0 + half ? 1 : 0) + (p->center.z >= z0 + half ? 2 : 0);
-        quarter[q].push_back(p);
-    }
-    for (int q = 0; q < 4; ++q)
-        if (!quarter[q].empty())
-            Split(quarter[q], g, x0 + ((q & 1) ? half : 0), z0 + ((q & 2) ? half : 0), half, reach);
+    for (const Gathered& c : out) Emit(c.pieces, g);
 }
 
 void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g) {
@@ -304,7 +323,10 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
     if (b->merged) b->colors.reserve(vertexFloats / meshes::kFloatsPerVertex * 4);
     for (const Piece* p : pieces) {
         unsigned long long id = p->source->renderer->rendererId();
-        if (b->members.empty() || b->members.back() != id) b->members.push_back(id);
+        if (b->members.empty() || b->members.back() != id) {
+            b->members.push_back(id);
+            b->boxes.push_back({p->center, p->half});
+        }
         const meshes::MeshData& md = p->entry->model.parts[static_cast<size_t>(p->part)].mesh;
         float nm[9];
         rmath::NormalMatrix(p->world, nm);

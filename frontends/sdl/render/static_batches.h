@@ -9,10 +9,12 @@
 //   appears, goes (deactivated, disabled, destroyed, no longer static) or
 //   swaps a material, flag or layer. Frames that change none of that cost one
 //   pass over the static renderers and copy nothing.
-// - Every batch is small enough to be culled and lit like one object: a
-//   cell's group is split in quarters while more lamps reach it than a draw
-//   shades (down to kSmallestCell), so each lamp's pool of light still falls
-//   where it should. The lamps are those of the frame that plans the cell.
+// - A batch is lit as its pieces would be one by one: within a cell, pieces
+//   are gathered by the lamps that reach them (see Cluster), so each lamp's
+//   pool of light still falls where it should and no draw is shaded with
+//   more lamp slots than its pieces need. The lamps are those of the frame
+//   that plans the cell; when drawn, a batch takes the lamps that reach one
+//   of its pieces' boxes (`boxes`), lamps that came later included.
 // - Materials that differ only in colour and texture tiling (the generator
 //   makes one per size of facade or road piece) share a batch: each vertex
 //   carries its material's colour and tiled texture coordinates. Should one
@@ -56,6 +58,10 @@ struct StaticBatch {
     meshes::MeshData mesh;
     int triangles = 0;
     std::vector<unsigned long long> members;  // renderer ids, each once
+    struct Box {
+        Vec3 center, half;
+    };
+    std::vector<Box> boxes;  // the members' world boxes, in the same order
     long long cell = 0;
     int gpu = -1;  // the GL side's slot for its buffers, -1 until uploaded
     // The merged materials as they were planned.
@@ -77,8 +83,7 @@ class StaticBatches {
         Vec3 position;
         float range;
     };
-    static constexpr float kCellSize = 64;      // metres, on the ground plane
-    static constexpr float kSmallestCell = 16;  // lamp splits stop here
+    static constexpr float kCellSize = 64;  // metres, on the ground plane
 
     // Brings the batches up to date with this frame's static renderers (active,
     // enabled, opaque; in a stable order), the frame's lamps and the number a
@@ -115,8 +120,7 @@ class StaticBatches {
     bool Volatile(const Material* m);
     void PlanCell(long long cell, const std::vector<const Source*>& sources,
                   const std::vector<Lamp>& lamps, MeshLibrary& meshes);
-    void Split(std::vector<const Piece*>& pieces, const Group& g, float x0, float z0, float size,
-               const std::vector<Lamp>& lamps);
+    void Cluster(const std::vector<const Piece*>& pieces, const Group& g);
     void Emit(const std::vector<const Piece*>& pieces, const Group& g);
 
     std::vector<std::unique_ptr<StaticBatch>> batches_;

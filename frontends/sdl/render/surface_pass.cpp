@@ -1,6 +1,7 @@
 // The lit (and unlit) surfaces of a view: items and static batches in the
 // order FramePlan gives, each with its material's shader variant and lamps.
 #include <algorithm>
+#include <chrono>
 
 #include "frontends/sdl/render/render_math.h"
 #include "frontends/sdl/render/scene_renderer.h"
@@ -95,6 +96,19 @@ void SceneRenderer::BindSurface(const Material* m, const SurfaceSource& s, int l
     glActiveTexture(GL_TEXTURE0);
 }
 
+void SceneRenderer::FeedRasteriser() {
+    // A software rasteriser's threads start shading only when handed what was
+    // submitted so far (at a flush); left alone they would wait for the whole
+    // frame and shade it while this thread waits at the swap. Handing them
+    // the draws about every millisecond lets them shade while this thread
+    // goes on submitting. It changes nothing in the picture.
+    if (!software_) return;
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastFeed_ < std::chrono::milliseconds(1)) return;
+    glFlush();
+    lastFeed_ = now;
+}
+
 void SceneRenderer::BeginSurfaces(const ViewSetup& v) {
     SurfaceView& sv = view_;
     plan_.ViewLamps(v, viewLamps_);
@@ -136,11 +150,12 @@ void SceneRenderer::DrawSurfaces(const ViewSetup& v, bool transparent) {
         if (twoSided) glEnable(GL_CULL_FACE);
         ++stats_.drawCalls;
         stats_.triangles += indexCount / 3;
+        FeedRasteriser();
     };
     for (const DrawEntry& d : visible_) {
         if (const StaticBatch* b = d.batch) {
             if (b->gpu < 0) continue;
-            plan_.PickLamps(viewLamps_, b->center, b->halfSize, v.position, slots_);
+            plan_.PickLamps(viewLamps_, b->center, b->halfSize, v.position, slots_, &b->boxes);
             const Material* m = b->material.get();
             GLuint partTex = 0;
             if (b->textureModel)

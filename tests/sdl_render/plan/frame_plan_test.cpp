@@ -42,6 +42,7 @@ class FramePlanTest : public ::testing::Test {
         g->AddComponent<kb::MeshFilter>()->mesh = mesh;
         auto* r = g->AddComponent<kb::MeshRenderer>();
         r->setSharedMaterial(m);
+        boxes[r->rendererId()] = {pos, scale * 0.5f};
         return r;
     }
     kb::Light* Lamp(Vec3 pos, float range) {
@@ -64,6 +65,17 @@ class FramePlanTest : public ::testing::Test {
         for (const auto& b : batches().batches()) ids.insert(b->id);
         return ids;
     }
+    // The lamps of `lamps` in the slots, by their position.
+    static std::set<const kb::Light*> Chosen(const kb::LampSlots& slots,
+                                             const std::vector<kb::Light*>& lamps) {
+        std::set<const kb::Light*> out;
+        for (int i = 0; i < slots.chosen; ++i)
+            for (kb::Light* l : lamps)
+                if (Distance(l->transform()->position(), {slots.pos[i * 4], slots.pos[i * 4 + 1],
+                                                          slots.pos[i * 4 + 2]}) < 1e-3f)
+                    out.insert(l);
+        return out;
+    }
     static int LampsReaching(const std::vector<kb::Light*>& lamps, Vec3 c, Vec3 h) {
         int n = 0;
         for (kb::Light* l : lamps) {
@@ -77,6 +89,9 @@ class FramePlanTest : public ::testing::Test {
 
     std::unique_ptr<kb::Engine> engine;
     kb::GameObject* root = nullptr;
+    // The world box (centre, half size) of every box made, by renderer id
+    // (unturned boxes only).
+    std::map<unsigned long long, std::pair<Vec3, Vec3>> boxes;
     kb::MeshLibrary meshes;
     kb::FramePlan plan;
 };
@@ -353,35 +368,40 @@ TEST_F(FramePlanTest, ASwappedMaterialMovesTheRendererToThatMaterialsBatch) {
 
 // ---- lamps ---------------------------------------------------------------------
 
-TEST_F(FramePlanTest, ACellsLampsAreTheLampsThatReachIt) {
-    kb::QualitySettings::SetQualityLevel(2);  // eight lamps a draw: no split
+// Each batch is lit by the lamps that reach its pieces, whatever else its
+// box spans: here the road's pieces and a yard round the corner, and lamps
+// beyond the road's edge, over the empty corner of the batch's box and away.
+TEST_F(FramePlanTest, ABatchIsLitByTheLampsThatReachItsPieces) {
+    kb::QualitySettings::SetQualityLevel(2);  // eight lamps a draw
     kb::Material* road = kb::Materials::Create("Road");
     for (int i = 0; i < 4; ++i) Box({8 + static_cast<float>(i) * 14, 0, 30}, {12, 0.2f, 8}, road);
-    std::vector<kb::Light*> reach = {Lamp({10, 5, 30}, 9), Lamp({40, 5, 30}, 9),
-                                     Lamp({60, 4, 40}, 9),
-                                     Lamp({30, 5, 44}, 12)};  // from beyond the road's edge
-    std::vector<kb::Light*> miss = {Lamp({30, 5, 60}, 12), Lamp({200, 5, 30}, 30)};
+    Box({8, 0, 58}, {12, 0.2f, 10}, road);
+    std::vector<kb::Light*> lamps = {Lamp({10, 5, 30}, 9), Lamp({40, 5, 30}, 9),
+                                     Lamp({60, 4, 40}, 9), Lamp({30, 5, 44}, 12),
+                                     Lamp({8, 4, 58}, 8)};
+    std::vector<kb::Light*> miss = {Lamp({50, 3, 56}, 8), Lamp({200, 5, 30}, 30)};
     kb::StaticBatching::Combine(root);
     Frame();
-    ASSERT_EQ(batches().batches().size(), 1u);
-    const kb::StaticBatch& b = *batches().batches()[0];
     kb::ViewSetup v;
     v.position = {0, 6, 0};
     v.farPlane = 1000;
-    std::vector<kb::ViewLamp> lamps;
-    plan.ViewLamps(v, lamps);
-    EXPECT_EQ(lamps.size(), 6u);
-    kb::LampSlots slots;
-    plan.PickLamps(lamps, b.center, b.halfSize, v.position, slots);
-    ASSERT_EQ(slots.chosen, 4);
-    EXPECT_EQ(slots.slots, 4);
-    std::set<std::pair<int, int>> chosen, want;
-    for (int i = 0; i < slots.chosen; ++i)
-        chosen.insert({static_cast<int>(slots.pos[i * 4]), static_cast<int>(slots.pos[i * 4 + 2])});
-    for (kb::Light* l : reach)
-        want.insert({static_cast<int>(l->transform()->position().x),
-                     static_cast<int>(l->transform()->position().z)});
-    EXPECT_EQ(chosen, want);
+    std::vector<kb::ViewLamp> viewLamps;
+    plan.ViewLamps(v, viewLamps);
+    EXPECT_EQ(viewLamps.size(), lamps.size() + miss.size());
+    size_t members = 0;
+    for (const auto& b : batches().batches()) {
+        kb::LampSlots slots;
+        plan.PickLamps(viewLamps, b->center, b->halfSize, v.position, slots, &b->boxes);
+        std::set<const kb::Light*> want;
+        for (unsigned long long id : b->members) {
+            ++members;
+            for (kb::Light* l : lamps)
+                if (LampsReaching({l}, boxes[id].first, boxes[id].second)) want.insert(l);
+        }
+        EXPECT_EQ(Chosen(slots, lamps), want) << "batch at x " << b->center.x;
+        EXPECT_LE(slots.slots, 2) << "each piece is reached by two lamps at most";
+    }
+    EXPECT_EQ(members, 5u);
 }
 
 TEST_F(FramePlanTest, WithMoreLampsThanADrawShadesTheBrightestAtTheNearestPointComeFirst) {
@@ -408,10 +428,10 @@ TEST_F(FramePlanTest, WithMoreLampsThanADrawShadesTheBrightestAtTheNearestPointC
     EXPECT_FLOAT_EQ(slots.pos[4], 30);
 }
 
-// A night street: a lamp every 16 m reaches the pieces of one cell four or
-// five at a time. At two lamps a draw, the cell's batch is split until each
-// part is reached by no more than it shades, so every pool of light shows.
-TEST_F(FramePlanTest, ACellReachedByMoreLampsThanADrawShadesIsSplit) {
+// A night street: a lamp every 16 m, and a yard no lamp reaches, in one cell.
+// At two lamps a draw each lamp still lights every piece it reaches, and the
+// yard is drawn without lamps (at low quality, lit per vertex: cheap).
+TEST_F(FramePlanTest, LampsLightEveryPieceTheyReachAndUnlitPiecesGetNone) {
     kb::QualitySettings::SetQualityLevel(0);
     kb::Material* road = kb::Materials::Create("Road");
     std::vector<kb::Light*> lamps;
@@ -419,24 +439,37 @@ TEST_F(FramePlanTest, ACellReachedByMoreLampsThanADrawShadesIsSplit) {
         float z = 4 + static_cast<float>(i) * 8;
         Box({20, 0, z}, {8, 0.2f, 8}, road);
         if (i % 2 == 0) lamps.push_back(Lamp({24, 6, z + 2}, 7));
+        Box({50, 0, z}, {8, 0.2f, 8}, road);  // the yard
     }
     kb::StaticBatching::Combine(root);
     Frame();
     const auto& all = batches().batches();
-    EXPECT_GT(all.size(), 1u);
+    EXPECT_GT(all.size(), 2u);
     EXPECT_LT(all.size(), 8u);
-    size_t members = 0;
+    kb::ViewSetup v;
+    v.position = {20, 6, -30};
+    v.farPlane = 1000;
+    std::vector<kb::ViewLamp> viewLamps;
+    plan.ViewLamps(v, viewLamps);
+    size_t members = 0, dark = 0;
     for (const auto& b : all) {
-        members += b->members.size();
-        EXPECT_LE(LampsReaching(lamps, b->center, b->halfSize), 2)
-            << "batch at z " << b->center.z << " of " << b->members.size() << " pieces";
+        kb::LampSlots slots;
+        plan.PickLamps(viewLamps, b->center, b->halfSize, v.position, slots, &b->boxes);
+        std::set<const kb::Light*> want;
+        for (unsigned long long id : b->members) {
+            ++members;
+            for (kb::Light* l : lamps)
+                if (LampsReaching({l}, boxes[id].first, boxes[id].second)) want.insert(l);
+        }
+        EXPECT_EQ(Chosen(slots, lamps), want) << "batch at z " << b->center.z;
+        if (want.empty()) {
+            ++dark;
+            EXPECT_EQ(b->members.size(), 8u);  // the whole yard in one draw
+            EXPECT_EQ(slots.slots, 0);
+        }
     }
-    EXPECT_EQ(members, 8u);
-
-    // The split follows the quality's count: at eight a draw, one batch.
-    kb::QualitySettings::SetQualityLevel(2);
-    Frame();
-    EXPECT_EQ(batches().batches().size(), 1u);
+    EXPECT_EQ(members, 16u);
+    EXPECT_EQ(dark, 1u);
 }
 
 // ---- views ---------------------------------------------------------------------
