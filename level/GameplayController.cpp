@@ -199,10 +199,6 @@ void GameplayController::Start() {
     VehicleSettings::mobileControllerEnabled = true;
 }
 
-void GameplayController::OnDestroy() {
-    if (Toolbox::GameplayController() == this) Toolbox::gameplayController.reset();
-}
-
 // ---- placing the bus ----
 
 void GameplayController::spawnvehicle() {

@@ -105,7 +105,6 @@ class GameplayController : public Component {
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void FetchVehicle();
     void spawnvehicle();
