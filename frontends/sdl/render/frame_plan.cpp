@@ -186,12 +186,15 @@ void FramePlan::Visible(const ViewSetup& v, bool transparent, std::vector<DrawEn
     if (!transparent)
         for (const auto& b : batches_.batches()) {
             if (!seen(b->layer)) continue;
-            // From the box's nearest point: the cell under the camera is the nearest.
-            float dist =
+            float nearest =
                 Distance(rmath::NearestInBox(b->center, b->halfSize, v.position), v.position);
-            if (dist > drawDistance) continue;
+            if (nearest > drawDistance) continue;
             if (!rmath::BoxVisible(planes, b->center, b->halfSize)) continue;
-            out.push_back({dist, nullptr, b.get()});
+            // Ordered by the middle of the box, as an item is: by its nearest
+            // point, every large box round the camera (the ground, a cell's
+            // unlit walls) would come first and be drawn over, shaded for
+            // nothing, by everything nearer in it.
+            out.push_back({Distance(b->center, v.position), nullptr, b.get()});
         }
     if (transparent)
         std::sort(out.begin(), out.end(),

@@ -124,6 +124,7 @@ class SceneRenderer {
     bool ready_ = false;
     bool software_ = false;  // a CPU rasteriser: the costly filters stay off
     std::chrono::steady_clock::time_point lastFeed_;
+    int drawsSinceFeed_ = 0;
     SurfacePrograms programs_;
     SurfaceProgram* prog_ = nullptr;  // in use, or null after another program
     // What the surface programs of the current pass share.

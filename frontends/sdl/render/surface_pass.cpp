@@ -101,12 +101,16 @@ void SceneRenderer::FeedRasteriser() {
     // submitted so far (at a flush); left alone they would wait for the whole
     // frame and shade it while this thread waits at the swap. Handing them
     // the draws about every millisecond lets them shade while this thread
-    // goes on submitting. It changes nothing in the picture.
+    // goes on submitting. Each hand-over costs the rasteriser a reload of the
+    // picture's tiles, so there are a few draws between any two, however
+    // slowly this thread goes. It changes nothing in the picture.
     if (!software_) return;
+    if (++drawsSinceFeed_ < 16) return;
     auto now = std::chrono::steady_clock::now();
     if (now - lastFeed_ < std::chrono::milliseconds(1)) return;
     glFlush();
     lastFeed_ = now;
+    drawsSinceFeed_ = 0;
 }
 
 void SceneRenderer::BeginSurfaces(const ViewSetup& v) {
