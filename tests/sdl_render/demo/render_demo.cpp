@@ -3,9 +3,11 @@
 //   kb_render_demo [--night] [--rain] [--snow] [--quality 0|1|2] [--scale F]
 //                  [--size WxH] [--fps] [--seconds S] [--screenshot T FILE]...
 //                  [--aniso 0|1|2] [--no-hud] [--no-minimap] [--empty] [--no-aa]
+//                  [--no-static]
 //
 // --scale renders the 3D view at that fraction of the window (the frame-rate
-// watcher's lower resolution). Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
+// watcher's lower resolution). --no-static draws the street object by object
+// instead of from static batches. Under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -55,6 +57,8 @@ int main(int argc, char** argv) {
             quality = std::atoi(next());
         else if (a == "--no-minimap")
             scene.minimap = false;
+        else if (a == "--no-static")
+            scene.staticScenery = false;
         else if (a == "--empty")
             empty = true;
         else if (a == "--no-aa")

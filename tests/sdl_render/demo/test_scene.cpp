@@ -185,10 +185,16 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
     sl->color = night ? Color{0.45f, 0.55f, 0.8f, 1} : Color{1, 0.95f, 0.86f, 1};
     sl->intensity = night ? 0.15f : 1.1f;
 
+    // The street's scenery, under one object marked static as a level's world
+    // is: drawn in few batches.
+    GameObject* street = GameObject::Create("Street");
+    Transform* st = street->transform();
+
     // Ground, road, pavements.
     Mesh("Ground", "plane", {0, 0, 80}, {400, 1, 400},
          Mat("Grass", night ? Color{0.25f, 0.3f, 0.25f, 1} : Color{0.48f, 0.62f, 0.34f, 1},
-             "builtin/grass", {60, 60}));
+             "builtin/grass", {60, 60}),
+         st);
     // The street in 20 m pieces, as a level's road is laid: each piece is lit
     // only by the lamps near it.
     Material* road = Mat("Road", {0.42f, 0.42f, 0.44f, 1}, "builtin/road", {1, 2});
@@ -196,11 +202,11 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
     Material* kerb = Mat("Kerb", {0.6f, 0.6f, 0.6f, 1}, "builtin/concrete", {1, 5});
     for (int i = 0; i < 12; ++i) {
         float z = -30 + 20 * static_cast<float>(i);
-        Mesh("Road", "box", {0, 0.02f, z}, {9, 0.04f, 20}, road);
-        Mesh("PavementL", "box", {-6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk);
-        Mesh("PavementR", "box", {6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk);
-        Mesh("KerbL", "box", {-4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb);
-        Mesh("KerbR", "box", {4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb);
+        Mesh("Road", "box", {0, 0.02f, z}, {9, 0.04f, 20}, road, st);
+        Mesh("PavementL", "box", {-6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk, st);
+        Mesh("PavementR", "box", {6.75f, 0.1f, z}, {4.5f, 0.2f, 20}, walk, st);
+        Mesh("KerbL", "box", {-4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb, st);
+        Mesh("KerbR", "box", {4.6f, 0.12f, z}, {0.25f, 0.24f, 20}, kerb, st);
     }
 
     // Buildings on both sides.
@@ -225,7 +231,7 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
             }
             Mesh("Building" + std::to_string(n), "box",
                  {static_cast<float>(side) * (9.5f + d * 0.5f), h * 0.5f, z + w * 0.5f}, {d, h, w},
-                 m);
+                 m, st);
             z += w + 1.5f;
         }
     }
@@ -242,11 +248,12 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
         for (int side = -1; side <= 1; side += 2) {
             float z = 2 + 16 * static_cast<float>(i) + (side > 0 ? 8.f : 0.f);
             float x = static_cast<float>(side) * 5.2f;
-            GameObject* lamp = Mesh("Lamp", "cylinder", {x, 2.6f, z}, {0.16f, 5.2f, 0.16f}, pole);
+            GameObject* lamp =
+                Mesh("Lamp", "cylinder", {x, 2.6f, z}, {0.16f, 5.2f, 0.16f}, pole, st);
             Mesh("Arm", "box", {x - static_cast<float>(side) * 0.7f, 5.15f, z},
-                 {1.5f, 0.12f, 0.14f}, pole);
+                 {1.5f, 0.12f, 0.14f}, pole, st);
             Mesh("Bulb", "sphere", {x - static_cast<float>(side) * 1.35f, 5.0f, z},
-                 {0.45f, 0.3f, 0.45f}, bulb);
+                 {0.45f, 0.3f, 0.45f}, bulb, st);
             if (night) {
                 GameObject* l = GameObject::Create("LampLight");
                 l->transform()->SetParent(lamp->transform(), false);
@@ -259,10 +266,12 @@ TestSceneObjects BuildTestScene(const TestSceneOptions& opts) {
             }
             float tz = z + 4;
             float tx = static_cast<float>(side) * 7.6f;
-            Mesh("Trunk", "cylinder", {tx, 1.2f, tz}, {0.35f, 2.4f, 0.35f}, trunk);
-            Mesh("Crown", "sphere", {tx, 3.4f, tz}, {2.8f, 2.6f, 2.8f}, leaves);
+            Mesh("Trunk", "cylinder", {tx, 1.2f, tz}, {0.35f, 2.4f, 0.35f}, trunk, st);
+            Mesh("Crown", "sphere", {tx, 3.4f, tz}, {2.8f, 2.6f, 2.8f}, leaves, st);
         }
     }
+
+    if (opts.staticScenery) StaticBatching::Combine(street);
 
     // The red marker box in the middle of the view.
     out.marker = Mesh("Marker", "box", {0, 1.3f, 22}, {2.6f, 2.6f, 2.6f},

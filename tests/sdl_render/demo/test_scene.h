@@ -16,6 +16,9 @@ struct TestSceneOptions {
     bool snow = false;
     bool hud = true;
     bool minimap = true;
+    // The street (ground, road, buildings, lamps, trees) marked static; the
+    // bus, the marker and the HUD are not.
+    bool staticScenery = true;
 };
 
 struct TestSceneObjects {
