@@ -152,7 +152,6 @@ int main(int argc, char** argv) {
     kb::GameObject* env = kb::Instantiate(tmpl, holder->transform());
     env->GetComponent<kb::WorldBuilder>()->weather = weather;
     holder->SetActive(true);
-    kb::StaticBatching::Combine(env);  // drawn in few batches, as a level draws it
     auto* builder = env->GetComponent<kb::WorldBuilder>();
     const kb::WorldStats& st = builder->stats();
     std::printf("world %s: %d renderers, %d colliders, %d lamps\n", world.c_str(), st.renderers,
