@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <tuple>
@@ -56,6 +57,37 @@ bool Reaches(const StaticBatches::Lamp& l, Vec3 c, Vec3 h) {
     return (rmath::NearestInBox(c, h, l.position) - l.position).sqrLength() < l.range * l.range;
 }
 
+// Everything the shader reads of a material but its colour and its texture
+// tiling, as text.
+std::string LookText(const Material& m) {
+    std::string k = m.shader;
+    auto hex = [&](float f) { k += std::to_string(Bits(f)) + ","; };
+    for (const auto& [name, c] : m.colors()) {
+        if (name == "_Color") continue;
+        k += "|c" + name + "=";
+        hex(c.r), hex(c.g), hex(c.b), hex(c.a);
+    }
+    for (const auto& [name, f] : m.floats()) {
+        k += "|f" + name + "=";
+        hex(f);
+    }
+    // Texture names only: the main texture's tiling goes into the vertices,
+    // and the other maps are read at the main texture's coordinates.
+    for (const auto& [name, t] : m.textures()) k += "|t" + name + "=" + t.texture;
+    for (const std::string& kw : m.keywords()) k += "|k" + kw;
+    return k;
+}
+
+// All a merged batch took from a material, in one number: a write that
+// leaves it as it was (the same value set again) changes nothing drawn.
+unsigned long long ValueOf(const Material& m) {
+    unsigned long long h = Mix(std::hash<std::string>()(LookText(m)));
+    Color c = m.mainColor();
+    Vec2 tile = m.mainTextureScale(), shift = m.mainTextureOffset();
+    for (float f : {c.r, c.g, c.b, c.a, tile.x, tile.y, shift.x, shift.y}) h = Mix(h ^ Bits(f));
+    return h;
+}
+
 }  // namespace
 
 // One part of one renderer's mesh, placed in the world.
@@ -107,11 +139,15 @@ void StaticBatches::Update(const std::vector<Source>& statics, const std::vector
     // A merged material written to since: its cells again, never merging it.
     std::unordered_set<long long> dirty;
     for (const auto& b : batches_)
-        for (const StaticBatch::Watch& w : b->watched)
-            if (w.ref.get() != w.material || w.material->revision() != w.revision) {
-                dirty.insert(b->cell);
-                if (w.ref.get()) volatile_[w.material] = w.ref;
+        for (StaticBatch::Watch& w : b->watched) {
+            if (w.ref.get() == w.material && w.material->revision() == w.revision) continue;
+            if (w.ref.get() == w.material && ValueOf(*w.material) == w.value) {
+                w.revision = w.material->revision();
+                continue;
             }
+            dirty.insert(b->cell);
+            if (w.ref.get()) volatile_[w.material] = w.ref;
+        }
     unsigned long long sum = 0;
     for (const Source& s : statics) sum += Signature(*s.renderer);
     if (planned_ && dirty.empty() && sum == sum_ && statics.size() == count_ &&
@@ -344,8 +380,8 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
             bool known = std::any_of(b->watched.begin(), b->watched.end(),
                                      [&](const auto& w) { return w.material == p->material; });
             if (!known)
-                b->watched.push_back(
-                    {const_cast<Material*>(p->material), p->material, p->material->revision()});
+                b->watched.push_back({const_cast<Material*>(p->material), p->material,
+                                      p->material->revision(), ValueOf(*p->material)});
         }
         for (size_t v = 0; v + meshes::kFloatsPerVertex <= md.vertices.size();
              v += meshes::kFloatsPerVertex) {
@@ -385,22 +421,7 @@ bool StaticBatches::Volatile(const Material* m) {
 size_t StaticBatches::LookOf(const Material* m) {
     if (!m || Volatile(m)) return 0;
     if (auto it = lookOf_.find(m); it != lookOf_.end()) return it->second;
-    std::string k = m->shader;
-    auto hex = [&](float f) { k += std::to_string(Bits(f)) + ","; };
-    for (const auto& [name, c] : m->colors()) {
-        if (name == "_Color") continue;
-        k += "|c" + name + "=";
-        hex(c.r), hex(c.g), hex(c.b), hex(c.a);
-    }
-    for (const auto& [name, f] : m->floats()) {
-        k += "|f" + name + "=";
-        hex(f);
-    }
-    // Texture names only: the main texture's tiling goes into the vertices,
-    // and the other maps are read at the main texture's coordinates.
-    for (const auto& [name, t] : m->textures()) k += "|t" + name + "=" + t.texture;
-    for (const std::string& kw : m->keywords()) k += "|k" + kw;
-    auto [it, fresh] = lookIds_.try_emplace(k, lookIds_.size() + 1);
+    auto [it, fresh] = lookIds_.try_emplace(LookText(*m), lookIds_.size() + 1);
     return lookOf_[m] = it->second;
 }
 

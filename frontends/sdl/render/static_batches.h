@@ -7,8 +7,10 @@
 // What must stay true:
 // - A batch is rebuilt only when its cell's static set changes: a renderer
 //   appears, goes (deactivated, disabled, destroyed, no longer static) or
-//   swaps a material, flag or layer. Frames that change none of that cost one
-//   pass over the static renderers and copy nothing.
+//   swaps a material, flag or layer; or when a merged material is written to
+//   (below), or the quality level changes how many lamps a draw shades (every
+//   cell then). Frames that change none of that cost one pass over the static
+//   renderers and copy nothing.
 // - A batch is lit as its pieces would be one by one: within a cell, pieces
 //   are gathered by the lamps that reach them (see Cluster), so each lamp's
 //   pool of light still falls where it should and no draw is shaded with
@@ -19,8 +21,9 @@
 //   makes one per size of facade or road piece) share a batch: each vertex
 //   carries its material's colour and tiled texture coordinates. Should one
 //   of those materials change after all, its cells are replanned and it is
-//   never merged again, so writes to it show at once from then on. A batch of
-//   one material binds it when drawn, as a lone renderer would.
+//   never merged again, so writes to it show at once from then on (a write
+//   of the value it already had changes nothing). A batch of one material
+//   binds it when drawn, as a lone renderer would.
 // - Curved primitives are merged at their middle detail level.
 // - A batch id is never reused, so the GL side can tell new batches from old.
 #pragma once
@@ -69,6 +72,7 @@ struct StaticBatch {
         Ref<Material> ref;
         const Material* material;
         unsigned revision;
+        unsigned long long value;  // what was taken from it (see ValueOf)
     };
     std::vector<Watch> watched;
 };

@@ -248,6 +248,12 @@ TEST_F(FramePlanTest, MaterialsDifferingOnlyInColourAndTilingShareABatch) {
         maxU = std::max(maxU, m.mesh.vertices[static_cast<size_t>(i) * 8 + 6]);
     EXPECT_FLOAT_EQ(maxU, 2);
 
+    // Setting the colour it already has changes nothing.
+    red->setMainColor({1, 0, 0, 1});
+    Frame();
+    EXPECT_EQ(batches().cellsRebuilt(), 0);
+    ASSERT_EQ(batches().BatchesOf(a->rendererId()), batches().BatchesOf(b->rendererId()));
+
     red->setMainColor({0, 1, 0, 1});  // the hurt flash, say
     Frame();
     EXPECT_EQ(batches().cellsRebuilt(), 1);
