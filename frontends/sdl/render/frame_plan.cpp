@@ -10,6 +10,21 @@
 
 namespace kb {
 
+namespace {
+
+// Past these sizes on screen (radius, pixels) the coarser outlines of curved
+// primitives would show.
+constexpr float kFinePixels = 48, kCoarsePixels = 14;
+
+float PixelsAcross(const ViewSetup& v, float radius, float distance) {
+    // proj[1][1] is 1 / tan(half the view angle) for a perspective view and
+    // 1 / half-height for an orthographic one.
+    float scale = v.proj.m[5] * static_cast<float>(v.height) * 0.5f;
+    return radius * scale / (v.fovY > 0 ? std::max(distance, 0.01f) : 1.f);
+}
+
+}  // namespace
+
 // ---- the scene -----------------------------------------------------------------
 
 FramePlan::Kind FramePlan::KindOf(const Component* c) {
@@ -194,7 +209,10 @@ void FramePlan::Visible(const ViewSetup& v, bool transparent, std::vector<DrawEn
             // point, every large box round the camera (the ground, a cell's
             // unlit walls) would come first and be drawn over, shaded for
             // nothing, by everything nearer in it.
-            out.push_back({Distance(b->center, v.position), nullptr, b.get()});
+            DrawEntry e{Distance(b->center, v.position), nullptr, b.get()};
+            if (b->curvedRadius > 0)
+                e.coarse = PixelsAcross(v, b->curvedRadius, nearest) <= kCoarsePixels;
+            out.push_back(e);
         }
     if (transparent)
         std::sort(out.begin(), out.end(),
@@ -207,13 +225,9 @@ void FramePlan::Visible(const ViewSetup& v, bool transparent, std::vector<DrawEn
 const MeshEntry* FramePlan::DetailInView(const DrawItem& it, const ViewSetup& v, float distance) {
     const MeshEntry* const* d = it.model->detail;
     if (d[meshes::kDetailLevels - 1] == it.model) return it.model;
-    // Radius on screen in pixels: proj[1][1] is 1 / tan(half the view angle)
-    // for a perspective view and 1 / half-height for an orthographic one.
-    float scale = v.proj.m[5] * static_cast<float>(v.height) * 0.5f;
-    float px = it.radius * scale / (v.fovY > 0 ? std::max(distance, 0.01f) : 1.f);
-    // Past these sizes the coarser outlines would show.
-    if (px > 48) return d[0];
-    if (px > 14) return d[1];
+    float px = PixelsAcross(v, it.radius, distance);
+    if (px > kFinePixels) return d[0];
+    if (px > kCoarsePixels) return d[1];
     return d[2];
 }
 

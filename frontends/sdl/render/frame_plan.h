@@ -61,6 +61,7 @@ struct DrawEntry {
     float distance;
     const DrawItem* item;
     const StaticBatch* batch;
+    bool coarse = false;  // a batch drawn from its coarse copy (seen small)
 };
 
 // The box the sun's shadow map covers for a view.

@@ -40,6 +40,28 @@ void UploadMesh(const meshes::MeshData& mesh, GLuint& vao, GLuint& vbo, GLuint& 
 
 }  // namespace
 
+void SceneRenderer::UploadBatchMesh(const meshes::MeshData& mesh, const std::vector<float>* colors,
+                                    GpuMesh& out) {
+    UploadMesh(mesh, out.vao, out.vbo, out.ibo);
+    out.indexCount = static_cast<int>(mesh.indices.size());
+    if (!colors) return;
+    glBindVertexArray(out.vao);
+    glGenBuffers(1, &out.cbo);
+    glBindBuffer(GL_ARRAY_BUFFER, out.cbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colors->size() * sizeof(float)),
+                 colors->data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::ReleaseMesh(GpuMesh& m) {
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+    for (GLuint* b : {&m.vbo, &m.ibo, &m.cbo})
+        if (*b) glDeleteBuffers(1, b);
+    m = GpuMesh();
+}
+
 SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer() = default;
 
@@ -197,11 +219,7 @@ void SceneRenderer::SyncBatches() {
     StaticBatches& b = plan_.batches();
     for (int slot : b.TakeReleasedGpuSlots()) {
         GpuBatch& g = gpuBatches_[static_cast<size_t>(slot)];
-        glDeleteVertexArrays(1, &g.vao);
-        glDeleteBuffers(1, &g.vbo);
-        glDeleteBuffers(1, &g.ibo);
-        if (g.cbo) glDeleteBuffers(1, &g.cbo);
-        g = GpuBatch();
+        for (GpuMesh& m : g.mesh) ReleaseMesh(m);
         freeGpuBatches_.push_back(slot);
     }
     if (b.revision() == syncedBatches_) return;
@@ -216,32 +234,18 @@ void SceneRenderer::SyncBatches() {
         sb.gpu = freeGpuBatches_.back();
         freeGpuBatches_.pop_back();
         GpuBatch& g = gpuBatches_[static_cast<size_t>(sb.gpu)];
-        UploadMesh(sb.mesh, g.vao, g.vbo, g.ibo);
-        g.indexCount = static_cast<int>(sb.mesh.indices.size());
-        if (sb.merged) {
-            glBindVertexArray(g.vao);
-            glGenBuffers(1, &g.cbo);
-            glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sb.colors.size() * sizeof(float)),
-                         sb.colors.data(), GL_STATIC_DRAW);
-            glEnableVertexAttribArray(3);
-            glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-            glBindVertexArray(0);
-        }
+        UploadBatchMesh(sb.mesh, sb.merged ? &sb.colors : nullptr, g.mesh[0]);
+        if (sb.curvedRadius > 0)
+            UploadBatchMesh(sb.coarse, sb.merged ? &sb.coarseColors : nullptr, g.mesh[1]);
         // The driver holds its own copy now.
-        sb.mesh = meshes::MeshData();
-        sb.colors = std::vector<float>();
+        sb.mesh = sb.coarse = meshes::MeshData();
+        sb.colors = sb.coarseColors = std::vector<float>();
     }
 }
 
 void SceneRenderer::ReleaseBatches() {
     for (GpuBatch& g : gpuBatches_)
-        if (g.vao) {
-            glDeleteVertexArrays(1, &g.vao);
-            glDeleteBuffers(1, &g.vbo);
-            glDeleteBuffers(1, &g.ibo);
-            if (g.cbo) glDeleteBuffers(1, &g.cbo);
-        }
+        for (GpuMesh& m : g.mesh) ReleaseMesh(m);
     gpuBatches_.clear();
     freeGpuBatches_.clear();
     syncedBatches_ = ~0u;

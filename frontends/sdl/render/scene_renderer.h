@@ -86,9 +86,12 @@ class SceneRenderer {
         bool uploaded = false;
         std::vector<Part> parts;  // as the entry's parts
     };
-    struct GpuBatch {
+    struct GpuMesh {
         GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;  // cbo: colours of a merged batch
         int indexCount = 0;
+    };
+    struct GpuBatch {
+        GpuMesh mesh[2];  // as planned, and coarse (empty without curved pieces)
     };
     // What a surface draws with besides its material.
     struct SurfaceSource {
@@ -107,6 +110,9 @@ class SceneRenderer {
     // Uploads new batches and frees the buffers of dropped ones.
     void SyncBatches();
     void ReleaseBatches();
+    static void UploadBatchMesh(const meshes::MeshData& mesh, const std::vector<float>* colors,
+                                GpuMesh& out);
+    static void ReleaseMesh(GpuMesh& m);
     void ShadowPass(const ViewSetup& v);
     void DrawSky(const ViewSetup& v);
     void DrawSurfaces(const ViewSetup& v, bool transparent);

@@ -79,7 +79,8 @@ void SceneRenderer::ShadowPass(const ViewSetup& v) {
     for (const auto& b : plan_.batches().batches()) {
         if (!b->castShadows || b->gpu < 0) continue;
         if (!rmath::BoxVisible(planes, b->center, b->halfSize)) continue;
-        const GpuBatch& g = gpuBatches_[static_cast<size_t>(b->gpu)];
+        // As planned: the middle detail, as items cast theirs.
+        const GpuMesh& g = gpuBatches_[static_cast<size_t>(b->gpu)].mesh[0];
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;

@@ -49,9 +49,11 @@ unsigned long long Signature(const MeshRenderer& r) {
     return h;
 }
 
-// Curved primitives are merged at their middle detail: a cell is seen from
-// near and far at once, and the middle level holds up at both.
-constexpr int kBatchDetail = 1;
+// Curved primitives are merged at their middle detail (a cell is seen from
+// near and far at once, and the middle level holds up at both) and, for a
+// batch seen small, at their coarsest.
+constexpr int kNearDetail = 1;
+constexpr int kFarDetail = meshes::kDetailLevels - 1;
 
 bool Reaches(const StaticBatches::Lamp& l, Vec3 c, Vec3 h) {
     return (rmath::NearestInBox(c, h, l.position) - l.position).sqrLength() < l.range * l.range;
@@ -93,7 +95,7 @@ unsigned long long ValueOf(const Material& m) {
 // One part of one renderer's mesh, placed in the world.
 struct StaticBatches::Piece {
     const Source* source;
-    const MeshEntry* entry;  // the detail level merged
+    const MeshEntry* entry;  // full detail; entry->detail[d] the coarser ones
     int part;
     const Material* material;
     Mat4 world;
@@ -227,7 +229,7 @@ void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& s
         const MeshRenderer& r = *s->renderer;
         const Transform* t = r.transform();
         const MeshEntry& full = meshes.Get(s->filter->mesh, s->filter->roundness, t->lossyScale());
-        const MeshEntry* merged = full.detail[kBatchDetail];
+        const MeshEntry* merged = full.detail[kNearDetail];
         Mat4 world = t->localToWorld();
         Vec3 c, h;
         rmath::WorldBox(world, full.center, full.halfSize, c, h);
@@ -261,7 +263,7 @@ void StaticBatches::PlanCell(long long cell, const std::vector<const Source*>& s
             g.lightmapIndex = r.lightmapIndex;
             if (r.lightmapIndex >= 0) g.lightmapScaleOffset = r.lightmapScaleOffset;
             g.layer = r.gameObject()->layer;
-            pieces.push_back({s, merged, static_cast<int>(i), m, world, c, h});
+            pieces.push_back({s, &full, static_cast<int>(i), m, world, c, h});
             keys.push_back(g);
         }
     }
@@ -331,6 +333,63 @@ void StaticBatches::Cluster(const std::vector<const Piece*>& pieces, const Group
     for (const Gathered& c : out) Emit(c.pieces, g);
 }
 
+namespace {
+
+// The pieces' triangles at a detail level, in the world; with `colors` (a
+// merged batch) each piece's material colour and tiling go into its vertices.
+void Build(const std::vector<const StaticBatches::Piece*>& pieces, int detail,
+           meshes::MeshData& out, std::vector<float>* colors) {
+    auto meshOf = [&](const StaticBatches::Piece* p) -> const meshes::MeshData& {
+        return p->entry->detail[detail]->model.parts[static_cast<size_t>(p->part)].mesh;
+    };
+    size_t vertexFloats = 0, indexCount = 0;
+    for (const auto* p : pieces) {
+        vertexFloats += meshOf(p).vertices.size();
+        indexCount += meshOf(p).indices.size();
+    }
+    out.vertices.reserve(vertexFloats);
+    out.indices.reserve(indexCount);
+    if (colors) colors->reserve(vertexFloats / meshes::kFloatsPerVertex * 4);
+    for (const auto* p : pieces) {
+        const meshes::MeshData& md = meshOf(p);
+        float nm[9];
+        rmath::NormalMatrix(p->world, nm);
+        // A mirroring transform turns the winding round: turn it back, so the
+        // faces that cull are still the back ones.
+        const bool mirrored = rmath::Determinant3(p->world) < 0;
+        const uint32_t base = static_cast<uint32_t>(out.vertexCount());
+        Vec2 tile{1, 1}, shift{0, 0};
+        Color tint = Color::white();
+        if (colors && p->material) {
+            tile = p->material->mainTextureScale();
+            shift = p->material->mainTextureOffset();
+            tint = p->material->mainColor();
+        }
+        for (size_t v = 0; v + meshes::kFloatsPerVertex <= md.vertices.size();
+             v += meshes::kFloatsPerVertex) {
+            const float* src = &md.vertices[v];
+            Vec3 pos = p->world.MultiplyPoint({src[0], src[1], src[2]});
+            Vec3 n{nm[0] * src[3] + nm[3] * src[4] + nm[6] * src[5],
+                   nm[1] * src[3] + nm[4] * src[4] + nm[7] * src[5],
+                   nm[2] * src[3] + nm[5] * src[4] + nm[8] * src[5]};
+            float len = n.length();
+            if (len > 1e-20f) n = n * (1.f / len);
+            out.vertices.insert(out.vertices.end(),
+                                {pos.x, pos.y, pos.z, n.x, n.y, n.z, src[6] * tile.x + shift.x,
+                                 src[7] * tile.y + shift.y});
+            if (colors) colors->insert(colors->end(), {tint.r, tint.g, tint.b, tint.a});
+        }
+        for (size_t i = 0; i + 2 < md.indices.size(); i += 3) {
+            uint32_t a = md.indices[i], b = md.indices[i + 1], c = md.indices[i + 2];
+            if (mirrored) std::swap(b, c);
+            out.indices.insert(out.indices.end(), {base + a, base + b, base + c});
+        }
+    }
+    out.ComputeBounds();
+}
+
+}  // namespace
+
 void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g) {
     auto b = std::make_unique<StaticBatch>();
     b->id = nextId_++;
@@ -347,63 +406,25 @@ void StaticBatches::Emit(const std::vector<const Piece*>& pieces, const Group& g
     b->lightmapScaleOffset = g.lightmapScaleOffset;
     b->layer = g.layer;
     b->cell = g.cell;
-    size_t vertexFloats = 0, indexCount = 0;
-    for (const Piece* p : pieces) {
-        const meshes::MeshData& md = p->entry->model.parts[static_cast<size_t>(p->part)].mesh;
-        vertexFloats += md.vertices.size();
-        indexCount += md.indices.size();
-    }
-    meshes::MeshData& out = b->mesh;
-    out.vertices.reserve(vertexFloats);
-    out.indices.reserve(indexCount);
-    if (b->merged) b->colors.reserve(vertexFloats / meshes::kFloatsPerVertex * 4);
     for (const Piece* p : pieces) {
         unsigned long long id = p->source->renderer->rendererId();
         if (b->members.empty() || b->members.back() != id) {
             b->members.push_back(id);
             b->boxes.push_back({p->center, p->half});
         }
-        const meshes::MeshData& md = p->entry->model.parts[static_cast<size_t>(p->part)].mesh;
-        float nm[9];
-        rmath::NormalMatrix(p->world, nm);
-        // A mirroring transform turns the winding round: turn it back, so the
-        // faces that cull are still the back ones.
-        const bool mirrored = rmath::Determinant3(p->world) < 0;
-        const uint32_t base = static_cast<uint32_t>(out.vertexCount());
-        // Merged: the material's colour and tiling go into the vertices.
-        Vec2 tile{1, 1}, shift{0, 0};
-        Color tint = Color::white();
-        if (b->merged && p->material) {
-            tile = p->material->mainTextureScale();
-            shift = p->material->mainTextureOffset();
-            tint = p->material->mainColor();
-            bool known = std::any_of(b->watched.begin(), b->watched.end(),
-                                     [&](const auto& w) { return w.material == p->material; });
-            if (!known)
-                b->watched.push_back({const_cast<Material*>(p->material), p->material,
-                                      p->material->revision(), ValueOf(*p->material)});
-        }
-        for (size_t v = 0; v + meshes::kFloatsPerVertex <= md.vertices.size();
-             v += meshes::kFloatsPerVertex) {
-            const float* src = &md.vertices[v];
-            Vec3 pos = p->world.MultiplyPoint({src[0], src[1], src[2]});
-            Vec3 n{nm[0] * src[3] + nm[3] * src[4] + nm[6] * src[5],
-                   nm[1] * src[3] + nm[4] * src[4] + nm[7] * src[5],
-                   nm[2] * src[3] + nm[5] * src[4] + nm[8] * src[5]};
-            float len = n.length();
-            if (len > 1e-20f) n = n * (1.f / len);
-            out.vertices.insert(out.vertices.end(),
-                                {pos.x, pos.y, pos.z, n.x, n.y, n.z, src[6] * tile.x + shift.x,
-                                 src[7] * tile.y + shift.y});
-            if (b->merged) b->colors.insert(b->colors.end(), {tint.r, tint.g, tint.b, tint.a});
-        }
-        for (size_t i = 0; i + 2 < md.indices.size(); i += 3) {
-            uint32_t a = md.indices[i], bb = md.indices[i + 1], c = md.indices[i + 2];
-            if (mirrored) std::swap(bb, c);
-            out.indices.insert(out.indices.end(), {base + a, base + bb, base + c});
-        }
+        if (p->entry->detail[kFarDetail] != p->entry->detail[kNearDetail])
+            b->curvedRadius = std::max(b->curvedRadius, p->half.length());
+        if (!b->merged || !p->material) continue;
+        bool known = std::any_of(b->watched.begin(), b->watched.end(),
+                                 [&](const auto& w) { return w.material == p->material; });
+        if (!known)
+            b->watched.push_back({const_cast<Material*>(p->material), p->material,
+                                  p->material->revision(), ValueOf(*p->material)});
     }
-    out.ComputeBounds();
+    Build(pieces, kNearDetail, b->mesh, b->merged ? &b->colors : nullptr);
+    if (b->curvedRadius > 0)
+        Build(pieces, kFarDetail, b->coarse, b->merged ? &b->coarseColors : nullptr);
+    const meshes::MeshData& out = b->mesh;
     b->center = (out.boundsMin + out.boundsMax) * 0.5f;
     b->halfSize = (out.boundsMax - out.boundsMin) * 0.5f;
     b->triangles = static_cast<int>(out.indices.size() / 3);

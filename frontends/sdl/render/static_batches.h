@@ -24,7 +24,8 @@
 //   never merged again, so writes to it show at once from then on (a write
 //   of the value it already had changes nothing). A batch of one material
 //   binds it when drawn, as a lone renderer would.
-// - Curved primitives are merged at their middle detail level.
+// - Curved primitives are merged at their middle detail level, and again at
+//   their coarsest for the batch seen small.
 // - A batch id is never reused, so the GL side can tell new batches from old.
 #pragma once
 
@@ -60,6 +61,11 @@ struct StaticBatch {
     // them on upload (then empty).
     meshes::MeshData mesh;
     int triangles = 0;
+    // With curved primitives in it: the same at their coarsest, drawn when
+    // the largest of them (`curvedRadius`, metres) is seen small.
+    meshes::MeshData coarse;
+    std::vector<float> coarseColors;
+    float curvedRadius = 0;
     std::vector<unsigned long long> members;  // renderer ids, each once
     struct Box {
         Vec3 center, half;
@@ -110,13 +116,15 @@ class StaticBatches {
 
     static long long CellOf(Vec3 p);
 
+    // One part of one renderer's mesh placed in the world, as planned.
+    struct Piece;
+
   private:
     struct Entry {
         long long cell = 0;
         unsigned long long signature = 0;
         unsigned seen = 0;
     };
-    struct Piece;
     struct Group;
     // The look of a material: everything the shader reads but its colour and
     // its texture tiling; 0 when it is never merged.

@@ -170,8 +170,8 @@ void SceneRenderer::DrawSurfaces(const ViewSetup& v, bool transparent) {
                         slots_.slots);
             glUniformMatrix4fv(prog_->model, 1, GL_FALSE, identity.m);
             glUniformMatrix3fv(prog_->normalMat, 1, GL_FALSE, identity3);
-            draw(m, gpuBatches_[static_cast<size_t>(b->gpu)].vao,
-                 gpuBatches_[static_cast<size_t>(b->gpu)].indexCount);
+            const GpuMesh& gm = gpuBatches_[static_cast<size_t>(b->gpu)].mesh[d.coarse ? 1 : 0];
+            draw(m, gm.vao, gm.indexCount);
             ++stats_.batchDraws;
             stats_.lights = std::max(stats_.lights, slots_.chosen);
             continue;

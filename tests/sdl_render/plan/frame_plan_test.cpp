@@ -512,4 +512,43 @@ TEST_F(FramePlanTest, BatchesOutOfViewOrBeyondTheDrawDistanceAreNotDrawn) {
     for (size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1].distance, seen[i].distance);
 }
 
+// Trees seen small are drawn from the batch's coarse copy; boxes have none.
+TEST_F(FramePlanTest, CurvedScenerySeenSmallIsDrawnFromTheCoarseCopy) {
+    kb::Material* leaves = kb::Materials::Create("Leaves");
+    kb::Material* stone = kb::Materials::Create("Stone");
+    stone->setMainTexture("builtin/concrete");
+    struct Case {
+        const char* mesh;
+        kb::Material* material;
+        float z;
+        bool coarse;
+    };
+    const Case cases[] = {
+        {"sphere", leaves, 10, false}, {"sphere", leaves, 140, true}, {"box", stone, 140, false}};
+    for (const Case& c : cases) Box({10, 2, c.z}, {2, 2, 2}, c.material, nullptr, c.mesh);
+    kb::StaticBatching::Combine(root);
+    Frame();
+    kb::ViewSetup v;
+    v.position = {10, 2, 0};
+    v.view = kb::rmath::ViewFromPose(v.position, kb::Quat::identity());
+    v.farPlane = 1000;
+    v.height = 720;
+    v.proj = kb::Mat4::Perspective(60, 16.f / 9.f, 0.3f, v.farPlane);
+    std::vector<kb::DrawEntry> seen;
+    plan.Visible(v, false, seen);
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Case& c : cases) {
+        auto it = std::find_if(seen.begin(), seen.end(), [&](const kb::DrawEntry& d) {
+            return std::fabs(d.batch->center.z - c.z) < 0.1f &&
+                   (d.batch->curvedRadius > 0) == (std::string(c.mesh) == "sphere");
+        });
+        ASSERT_NE(it, seen.end()) << c.mesh << " at " << c.z;
+        EXPECT_EQ(it->coarse, c.coarse) << c.mesh << " at " << c.z;
+        if (c.coarse) {
+            EXPECT_GT(it->batch->coarse.indices.size(), 0u);
+            EXPECT_LT(it->batch->coarse.indices.size(), it->batch->mesh.indices.size());
+        }
+    }
+}
+
 }  // namespace
