@@ -30,6 +30,7 @@ from kbgen.hud import write_hud  # noqa: E402
 from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
 from kbgen.menu import menu_scene  # noqa: E402
+from kbgen.people import write_people  # noqa: E402
 from kbgen.splash import splash_scene  # noqa: E402
 from kbgen.vehicles import write_vehicles  # noqa: E402
 
@@ -49,6 +50,7 @@ def main():
     write_level_scenes()
     write_hud()
     write_vehicles()
+    write_people()
     write_camera_rig()
     write_materials()
     write_catalog()
