@@ -61,6 +61,52 @@ bool Button(const std::string& name, const json& j, ButtonBinding& b, std::strin
     return true;
 }
 
+bool End(const json& j, const std::string& where, AxisEnd& e, std::string& err) {
+    if (!j.is_object()) {
+        err = where + ": expected an object with \"keys\" and/or \"pad\"";
+        return false;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "keys") {
+            if (!Strings(it.value(), where + ".keys", e.keys, err)) return false;
+        } else if (it.key() == "pad") {
+            if (!Strings(it.value(), where + ".pad", e.pad, err)) return false;
+        } else {
+            err = where + ": unknown member \"" + it.key() + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Axis(const std::string& name, const json& j, AxisBinding& a, std::string& err) {
+    std::string where = "axes." + name;
+    if (!j.is_object()) {
+        err = where + ": expected an object with \"negative\", \"positive\" and/or \"stick\"";
+        return false;
+    }
+    a.name = name;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "negative") {
+            if (!End(it.value(), where + ".negative", a.negative, err)) return false;
+        } else if (it.key() == "positive") {
+            if (!End(it.value(), where + ".positive", a.positive, err)) return false;
+        } else if (it.key() == "stick") {
+            if (!Strings(it.value(), where + ".stick", a.stick, err)) return false;
+        } else {
+            err = where + ": unknown member \"" + it.key() + "\"";
+            return false;
+        }
+    }
+    bool anyEnd = !a.negative.keys.empty() || !a.negative.pad.empty() || !a.positive.keys.empty() ||
+                  !a.positive.pad.empty();
+    if (!anyEnd && a.stick.empty()) {
+        err = where + ": binds nothing";
+        return false;
+    }
+    return true;
+}
+
 bool Tilt(const json& j, TiltBinding& t, std::string& err) {
     if (!j.is_object()) {
         err = "tilt: expected an object";
@@ -96,6 +142,12 @@ const ButtonBinding* InputBindings::Find(const std::string& name) const {
     return nullptr;
 }
 
+const AxisBinding* InputBindings::FindAxis(const std::string& name) const {
+    for (const auto& a : axes)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
 InputBindings InputBindings::Defaults() {
     InputBindings d;
     d.buttons = {
@@ -111,7 +163,16 @@ InputBindings InputBindings::Defaults() {
         {"RightIndicator", {"X"}, {"rightshoulder"}},
         {"Pause", {"P"}, {"start"}},
         {"Back", {"Escape", "AC Back"}, {"back"}},
+        {"Submit", {"Return", "Keypad Enter", "Space"}, {"a"}},
+        {"Cancel", {"Escape", "P"}, {"b", "start"}},
+        {"Fire1", {"Left Ctrl", "Right Ctrl"}, {"x"}},
     };
+    AxisBinding h;
+    h.name = "Horizontal";
+    h.negative = {{"A", "Left"}, {"dpleft"}};
+    h.positive = {{"D", "Right"}, {"dpright"}};
+    h.stick = {"leftx"};
+    d.axes = {h};
     d.tilt.leftKeys = {"Q"};
     d.tilt.rightKeys = {"E"};
     return d;
@@ -143,6 +204,20 @@ bool ParseInputBindings(const std::string& text, InputBindings& out, std::string
                 b.buttons.push_back(std::move(one));
             }
             haveButtons = true;
+        } else if (k == "axes") {
+            if (!it.value().is_object()) {
+                err = "axes: expected an object of named axes";
+                return false;
+            }
+            for (auto ai = it.value().begin(); ai != it.value().end(); ++ai) {
+                if (ai.key().empty()) {
+                    err = "axes: an axis has an empty name";
+                    return false;
+                }
+                AxisBinding one;
+                if (!Axis(ai.key(), ai.value(), one, err)) return false;
+                b.axes.push_back(std::move(one));
+            }
         } else if (k == "tilt") {
             if (!Tilt(it.value(), b.tilt, err)) return false;
         } else if (k == "axisThreshold") {

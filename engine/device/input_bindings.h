@@ -5,13 +5,18 @@
 //   { "buttons": { "Gas": { "keys": ["W", "Up"], "pad": ["righttrigger"] }, ... },
 //     "tilt": { "leftKeys": ["Q"], "rightKeys": ["E"], "amount": 0.5,
 //               "controllerSensor": true },
+//     "axes": { "Horizontal": { "negative": { "keys": ["A"], "pad": ["dpleft"] },
+//                               "positive": { "keys": ["D"], "pad": ["dpright"] },
+//                               "stick": ["leftx"] } },
 //     "axisThreshold": 0.5 }
 //
 // Key names are the desktop's key names ("W", "Up", "Escape", "Left Shift");
 // pad names are controller buttons ("a", "back", "dpup", "leftshoulder") or
 // axes with a direction ("leftx-", "leftx+", "righttrigger"). This loader
 // checks the shape only; the front end resolves the names and logs the ones it
-// does not know.
+// does not know. An axis reads -1 or +1 while a key or pad input of that end
+// is held (both ends held cancel out), otherwise the value of the first stick
+// axis pushed beyond its dead zone.
 #pragma once
 
 #include <string>
@@ -25,6 +30,18 @@ struct ButtonBinding {
     std::vector<std::string> pad;
 };
 
+// Keys and pad inputs of one end of an axis.
+struct AxisEnd {
+    std::vector<std::string> keys;
+    std::vector<std::string> pad;
+};
+
+struct AxisBinding {
+    std::string name;
+    AxisEnd negative, positive;
+    std::vector<std::string> stick;  // analog controller axes ("leftx")
+};
+
 struct TiltBinding {
     std::vector<std::string> leftKeys, rightKeys;
     float amount = 0.5f;  // sideways tilt while a key is held, in units of gravity
@@ -33,10 +50,12 @@ struct TiltBinding {
 
 struct InputBindings {
     std::vector<ButtonBinding> buttons;  // in file order
+    std::vector<AxisBinding> axes;       // in file order
     TiltBinding tilt;
     float axisThreshold = 0.5f;  // an axis counts as pressed beyond this (0..1)
 
     const ButtonBinding* Find(const std::string& name) const;
+    const AxisBinding* FindAxis(const std::string& name) const;
     // The built-in mapping used when the file cannot be read.
     static InputBindings Defaults();
 };

@@ -29,6 +29,7 @@ const std::map<std::string, std::vector<Need>>& BuiltIns() {
         {"call", {{"op", json::value_t::string}}},
         {"touch", {{"x", json::value_t::number_float}, {"y", json::value_t::number_float}}},
         {"tilt", {{"x", json::value_t::number_float}}},
+        {"axis", {{"name", json::value_t::string}, {"value", json::value_t::number_float}}},
         {"dump", {}},
         {"dump_settings", {}},
         {"log", {{"text", json::value_t::string}}},
@@ -183,6 +184,10 @@ bool Script::Run(const ScriptAction& a) {
     };
     if (a.kind == "press" || a.kind == "release") {
         Input::SetButton(j["button"].get<std::string>(), a.kind == "press");
+        return true;
+    }
+    if (a.kind == "axis") {
+        Input::SetAxis(j["name"].get<std::string>(), j["value"].get<float>());
         return true;
     }
     if (a.kind == "touch") {

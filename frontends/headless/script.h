@@ -7,6 +7,7 @@
 //     {"at": 3.0, "do": "call",    "path": "GameManager", "op": "LoadScene", "arg": 4},
 //     {"at": 4.0, "do": "touch",   "finger": 0, "x": 100, "y": 200, "phase": "began"},
 //     {"at": 4.5, "do": "tilt",    "x": 0.4},
+//     {"at": 4.6, "do": "axis",    "name": "Horizontal", "value": -1},
 //     {"at": 5.0, "do": "dump",    "path": "Bus"},
 //     {"at": 5.0, "do": "dump",    "type": "GameplayController"},
 //     {"at": 5.0, "do": "dump",    "path": "HUD/FailPanel", "includeInactive": true},

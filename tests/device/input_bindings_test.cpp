@@ -96,7 +96,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"tilt":{"controllerSensor":1}})",
                 "tilt.controllerSensor"},
         BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axisThreshold":"high"})", "axisThreshold"},
-        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"extra":1})", "extra"}));
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"extra":1})", "extra"},
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axes":[1]})", "axes"},
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axes":{"H":{}}})", "axes.H: binds nothing"},
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axes":{"H":{"negative":{"keys":"A"}}}})",
+                "axes.H.negative.keys"},
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axes":{"H":{"stick":"leftx"}}})",
+                "axes.H.stick"},
+        BadCase{R"({"buttons":{"Gas":{"keys":["W"]}},"axes":{"H":{"middle":{}}}})", "middle"}));
+
+TEST(InputBindingsFile, ShippedFileMapsTheSideModesOnKeysAndPad) {
+    Engine engine(EngineConfig{SourceContent(), 1});
+    InputBindings b;
+    std::string err;
+    ASSERT_TRUE(LoadInputBindings("input/bindings.json", b, err)) << err;
+    for (const char* name : {"Submit", "Cancel", "Fire1"}) {
+        const ButtonBinding* one = b.Find(name);
+        ASSERT_NE(one, nullptr) << name;
+        EXPECT_FALSE(one->keys.empty()) << name;
+        EXPECT_FALSE(one->pad.empty()) << name;
+    }
+    EXPECT_TRUE(Has(b.Find("Submit")->keys, "Return"));
+    EXPECT_TRUE(Has(b.Find("Cancel")->keys, "Escape"));
+    const AxisBinding* h = b.FindAxis("Horizontal");
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(Has(h->negative.keys, "Left"));
+    EXPECT_TRUE(Has(h->positive.keys, "Right"));
+    EXPECT_TRUE(Has(h->stick, "leftx"));
+    // The built-in fallback offers the same names, so a broken file still plays.
+    InputBindings d = InputBindings::Defaults();
+    for (const char* name : {"Submit", "Cancel", "Fire1"}) EXPECT_NE(d.Find(name), nullptr);
+    EXPECT_NE(d.FindAxis("Horizontal"), nullptr);
+}
 
 TEST(InputBindingsFile, MissingOrOutsideFileIsAnError) {
     Engine engine(EngineConfig{SourceContent(), 1});

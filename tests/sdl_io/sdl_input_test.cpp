@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -192,6 +193,50 @@ TEST_F(SdlInputTest, ControllerButtonsAndAxesDrive) {
     Frame();
     EXPECT_FALSE(Input::GetButton("Gas"));
     EXPECT_TRUE(Input::GetButtonUp("Gas"));
+}
+
+TEST_F(SdlInputTest, TheHorizontalAxisFromKeysPadAndStick) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        float expect;
+    };
+    const Step steps[] = {
+        {"nothing held", [] {}, 0.f},
+        {"Left", [&] { Key(SDL_SCANCODE_LEFT, true); }, -1.f},
+        {"Left and D cancel", [&] { Key(SDL_SCANCODE_D, true); }, 0.f},
+        {"D alone", [&] { Key(SDL_SCANCODE_LEFT, false); }, 1.f},
+        {"released", [&] { Key(SDL_SCANCODE_D, false); }, 0.f},
+        {"stick half left", [&] { PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, -16384); }, -0.5f},
+        {"stick resting", [&] { PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, 3000); }, 0.f},
+        {"d-pad right beats the stick",
+         [&] {
+             PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+             PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+         },
+         1.f},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        Frame();
+        EXPECT_NEAR(Input::GetAxis("Horizontal"), s.expect, 0.01f) << s.what;
+    }
+}
+
+TEST_F(SdlInputTest, TheSideModeButtonsFromKeysAndPad) {
+    Key(SDL_SCANCODE_RETURN, true);
+    PadButton(1, SDL_CONTROLLER_BUTTON_B, true);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonDown("Submit"));
+    EXPECT_TRUE(Input::GetButtonDown("Cancel"));
+    EXPECT_FALSE(Input::GetButton("Fire1"));
+    Key(SDL_SCANCODE_RETURN, false);
+    PadButton(1, SDL_CONTROLLER_BUTTON_B, false);
+    Key(SDL_SCANCODE_LCTRL, true);
+    Frame();
+    EXPECT_TRUE(Input::GetButtonUp("Submit"));
+    EXPECT_FALSE(Input::GetButton("Cancel"));
+    EXPECT_TRUE(Input::GetButton("Fire1"));
 }
 
 TEST_F(SdlInputTest, LosingFocusReleasesEverything) {

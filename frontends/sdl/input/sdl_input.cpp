@@ -36,6 +36,13 @@ struct ResolvedButton {
     std::vector<PadInput> pad;
 };
 
+struct ResolvedAxis {
+    std::string name;
+    std::vector<SDL_Scancode> negKeys, posKeys;
+    std::vector<PadInput> negPad, posPad;
+    std::vector<int> sticks;  // SDL_GameControllerAxis
+};
+
 struct Pad {
     SDL_GameController* handle = nullptr;  // null for a controller only seen in events
     bool buttons[SDL_CONTROLLER_BUTTON_MAX] = {};
@@ -61,6 +68,7 @@ struct State {
     bool initialised = false;
     bool controllerSystem = false;
     std::vector<ResolvedButton> buttons;
+    std::vector<ResolvedAxis> axes;
     std::vector<SDL_Scancode> tiltLeft, tiltRight;
     float tiltAmount = 0.5f;
     bool tiltSensor = true;
@@ -88,29 +96,47 @@ void Resolve(const InputBindings& b) {
         else
             out.push_back(sc);
     };
+    auto pad = [](const std::string& p, const std::string& owner, std::vector<PadInput>& out) {
+        SDL_GameControllerButton btn = SDL_GameControllerGetButtonFromString(p.c_str());
+        if (btn != SDL_CONTROLLER_BUTTON_INVALID) {
+            out.push_back({false, btn, 1});
+            return;
+        }
+        std::string axisName = p;
+        int sign = 1;
+        if (!axisName.empty() && (axisName.back() == '+' || axisName.back() == '-')) {
+            sign = axisName.back() == '-' ? -1 : 1;
+            axisName.pop_back();
+        }
+        SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(axisName.c_str());
+        if (axis != SDL_CONTROLLER_AXIS_INVALID)
+            out.push_back({true, axis, sign});
+        else
+            Debug::Log("Input bindings: unknown controller input \"" + p + "\" for " + owner);
+    };
     for (const auto& bb : b.buttons) {
         ResolvedButton r;
         r.name = bb.name;
         for (const auto& k : bb.keys) key(k, bb.name, r.keys);
-        for (const auto& p : bb.pad) {
-            SDL_GameControllerButton btn = SDL_GameControllerGetButtonFromString(p.c_str());
-            if (btn != SDL_CONTROLLER_BUTTON_INVALID) {
-                r.pad.push_back({false, btn, 1});
-                continue;
-            }
-            std::string axisName = p;
-            int sign = 1;
-            if (!axisName.empty() && (axisName.back() == '+' || axisName.back() == '-')) {
-                sign = axisName.back() == '-' ? -1 : 1;
-                axisName.pop_back();
-            }
-            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(axisName.c_str());
-            if (axis != SDL_CONTROLLER_AXIS_INVALID)
-                r.pad.push_back({true, axis, sign});
-            else
-                Debug::Log("Input bindings: unknown controller input \"" + p + "\" for " + bb.name);
-        }
+        for (const auto& p : bb.pad) pad(p, bb.name, r.pad);
         s.buttons.push_back(std::move(r));
+    }
+    s.axes.clear();
+    for (const auto& ab : b.axes) {
+        ResolvedAxis r;
+        r.name = ab.name;
+        for (const auto& k : ab.negative.keys) key(k, ab.name, r.negKeys);
+        for (const auto& k : ab.positive.keys) key(k, ab.name, r.posKeys);
+        for (const auto& p : ab.negative.pad) pad(p, ab.name, r.negPad);
+        for (const auto& p : ab.positive.pad) pad(p, ab.name, r.posPad);
+        for (const auto& st : ab.stick) {
+            SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(st.c_str());
+            if (axis != SDL_CONTROLLER_AXIS_INVALID)
+                r.sticks.push_back(axis);
+            else
+                Debug::Log("Input bindings: unknown controller axis \"" + st + "\" for " + ab.name);
+        }
+        s.axes.push_back(std::move(r));
     }
     s.tiltLeft.clear();
     s.tiltRight.clear();
@@ -138,6 +164,26 @@ bool AnyKey(const std::vector<SDL_Scancode>& keys) {
     return false;
 }
 
+bool AnyPad(const std::vector<PadInput>& ins) {
+    for (const auto& p : ins)
+        if (PadHeld(p)) return true;
+    return false;
+}
+
+// Keys and pad buttons of an axis win over a stick; a stick counts beyond the
+// threshold's dead zone so a resting stick reads 0.
+float AxisValue(const ResolvedAxis& a) {
+    float v = 0;
+    if (AnyKey(a.negKeys) || AnyPad(a.negPad)) v -= 1;
+    if (AnyKey(a.posKeys) || AnyPad(a.posPad)) v += 1;
+    if (v != 0) return v;
+    const float dead = S().axisThreshold * 0.4f;
+    for (int st : a.sticks)
+        for (const auto& [id, pad] : S().pads)
+            if (std::fabs(pad.axes[st]) > dead) return pad.axes[st];
+    return 0;
+}
+
 // A button is held while any of its sources is; Input::SetButton makes the
 // edges only when that changes.
 void UpdateButtons() {
@@ -146,6 +192,7 @@ void UpdateButtons() {
         for (const auto& p : b.pad) held = held || PadHeld(p);
         Input::SetButton(b.name, held);
     }
+    for (const auto& a : S().axes) Input::SetAxis(a.name, AxisValue(a));
 }
 
 // Window points to drawable pixels, origin bottom-left.
