@@ -1,0 +1,36 @@
+#include "modes/chase/QRVItem.h"
+
+#include "modes/chase/QRVCar.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+
+namespace kb::Tramond {
+
+KB_REFLECT(QRVItem) {
+    t.field("touchFunction", &QRVItem::touchFunction)
+        .field("functionParameter", &QRVItem::functionParameter)
+        .field("functionTarget", &QRVItem::functionTarget)
+        .field("pickupEffect", &QRVItem::pickupEffect)
+        .field("randomRotation", &QRVItem::randomRotation);
+}
+
+void QRVItem::Start() {
+    Vec3 e = transform()->eulerAngles();
+    transform()->setEulerAngles({e.x, Random::Range(0.f, randomRotation), e.z});
+}
+
+void QRVItem::OnTriggerEnter(Collider& other) {
+    if (taken_) return;
+    GameObject* og = other.gameObject();
+    QRVCar* car = og ? og->GetComponentInParent<QRVCar>() : nullptr;
+    if (!car || !car->isPlayer() || car->isDead()) return;
+    taken_ = true;
+    if (!touchFunction.empty())
+        GameObject::SendMessageToTag(functionTarget, touchFunction, functionParameter);
+    Transform* t = transform();
+    if (GameObject* fx = pickupEffect.get())
+        if (GameObject* c = Instantiate(fx, t->position(), t->rotation())) c->SetActive(true);
+    Object::Destroy(gameObject());
+}
+
+}  // namespace kb::Tramond

@@ -1,0 +1,44 @@
+#include "modes/chase/QRVObstacle.h"
+
+#include "modes/chase/QRVCar.h"
+#include "platform/physics.h"
+#include "platform/random.h"
+
+namespace kb::Tramond {
+
+KB_REFLECT(QRVObstacle) {
+    t.field("damage", &QRVObstacle::damage)
+        .field("hitEffect", &QRVObstacle::hitEffect)
+        .field("removeOnHit", &QRVObstacle::removeOnHit)
+        .field("randomRotation", &QRVObstacle::randomRotation);
+}
+
+void QRVObstacle::Start() {
+    Vec3 e = transform()->eulerAngles();
+    transform()->setEulerAngles({e.x, Random::Range(0.f, randomRotation), e.z});
+}
+
+void QRVObstacle::OnTriggerEnter(Collider& other) {
+    Hit(other);
+}
+void QRVObstacle::OnTriggerStay(Collider& other) {
+    Hit(other);
+}
+
+void QRVObstacle::Hit(Collider& other) {
+    if (gameObject()->destroyed()) return;
+    GameObject* og = other.gameObject();
+    QRVCar* car = og ? og->GetComponentInParent<QRVCar>() : nullptr;
+    if (!car || car->isDead()) return;
+    car->ChangeHealth(-damage);
+    Transform* t = transform();
+    auto spawn = [&](GameObject* tmpl) {
+        if (tmpl)
+            if (GameObject* c = Instantiate(tmpl, t->position(), t->rotation())) c->SetActive(true);
+    };
+    if (car->health > damage) spawn(car->hitEffect.get());
+    spawn(hitEffect.get());
+    if (removeOnHit) Object::Destroy(gameObject());
+}
+
+}  // namespace kb::Tramond

@@ -1,0 +1,61 @@
+#include "modes/shared/ModeHelpers.h"
+
+#include <climits>
+
+#include "platform/animation.h"
+#include "platform/audio.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace kb::modes {
+
+void PlayOnTag(const std::string& tag, AudioClip* clip, float pitch) {
+    if (tag.empty() || !clip) return;
+    GameObject* g = GameObject::FindWithTag(tag);
+    AudioSource* src = g ? g->GetComponent<AudioSource>() : nullptr;
+    if (!src) return;
+    src->pitch = pitch;
+    src->PlayOneShot(clip);
+}
+
+bool SetText(GameObject* root, const std::string& path, const std::string& text) {
+    if (!root) return false;
+    GameObject* g = root;
+    if (!path.empty()) {
+        Transform* t = root->transform()->Find(path);
+        if (!t) return false;
+        g = t->gameObject();
+    }
+    Text* label = g->GetComponent<Text>();
+    if (!label) return false;
+    label->text = text;
+    return true;
+}
+
+void PlayAnimation(GameObject* obj) {
+    if (!obj) return;
+    if (auto* a = obj->GetComponent<Animation>()) {
+        if (a->GetClipCount() > 0) {
+            a->Stop();
+            a->Play();
+        }
+    }
+}
+
+void Show(GameObject* obj, bool on) {
+    if (obj) obj->SetActive(on);
+}
+
+std::string SceneName() {
+    Scene* s = SceneManager::GetActiveScene();
+    return s ? s->name() : std::string();
+}
+
+int AddClamped(int a, int b) {
+    long long sum = static_cast<long long>(a) + b;
+    if (sum > INT_MAX) return INT_MAX;
+    if (sum < INT_MIN) return INT_MIN;
+    return static_cast<int>(sum);
+}
+
+}  // namespace kb::modes

@@ -1,0 +1,66 @@
+#include "modes/zigzag/WENLoadLevel.h"
+
+#include "modes/shared/ModeHelpers.h"
+#include "platform/device.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace kb::Zigzag {
+
+KB_REFLECT(WENLoadLevel) {
+    using L = WENLoadLevel;
+    t.field("loadDelay", &L::loadDelay)
+        .field("urlName", &L::urlName)
+        .field("levelName", &L::levelName)
+        .field("soundLoad", &L::soundLoad)
+        .field("soundSourceTag", &L::soundSourceTag)
+        .field("loadAnimation", &L::loadAnimation)
+        .field("transition", &L::transition)
+        .op("LoadLevel", &L::LoadLevel)
+        .op("RestartLevel", &L::RestartLevel)
+        .op("LoadURL", &L::LoadURL);
+}
+
+void WENLoadLevel::Begin(bool withTransition) {
+    Time::setTimeScale(1);
+    modes::PlayOnTag(soundSourceTag, soundLoad.get());
+    if (withTransition)
+        if (GameObject* t = transition.get())
+            if (GameObject* c = Instantiate(t)) c->SetActive(true);
+}
+
+void WENLoadLevel::LoadLevel() {
+    if (busy_) return;  // one load per press, however often it is pressed
+    busy_ = true;
+    Begin(true);
+    StartCoroutine(After(0));
+}
+
+void WENLoadLevel::RestartLevel() {
+    if (busy_) return;
+    busy_ = true;
+    Begin(true);
+    StartCoroutine(After(1));
+}
+
+void WENLoadLevel::LoadURL() {
+    Begin(false);
+    StartCoroutine(After(2));
+}
+
+Routine WENLoadLevel::After(int what) {
+    if (loadDelay > 0) co_await WaitForSecondsRealtime{loadDelay};
+    if (what == 0) {
+        if (levelName.empty() || !SceneManager::LoadScene(levelName)) {
+            Debug::Log("Zigzag: no scene \"" + levelName + "\" to load");
+            busy_ = false;
+        }
+    } else if (what == 1) {
+        SceneManager::LoadScene(modes::SceneName());
+    } else if (!urlName.empty()) {
+        Device::OpenURL(urlName);
+    }
+}
+
+}  // namespace kb::Zigzag

@@ -1,0 +1,106 @@
+#include "modes/zigzag/WENPlayer.h"
+
+#include <cmath>
+
+#include "platform/animation.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/time.h"
+
+namespace kb::Zigzag {
+
+KB_REFLECT(WENPlayer) {
+    using P = WENPlayer;
+    t.field("thisTransform", &P::thisTransform)
+        .field("gameController", &P::gameController)
+        .field("speed", &P::speed)
+        .field("turnSpeed", &P::turnSpeed)
+        .field("turnDirection", &P::turnDirection)
+        .field("wheels", &P::wheels)
+        .field("deathEffect", &P::deathEffect)
+        .field("animationVictory", &P::animationVictory)
+        .field("isVictorious", &P::isVictorious)
+        .field("soundTurn", &P::soundTurn)
+        .field("soundSourceTag", &P::soundSourceTag)
+        .field("soundSource", &P::soundSource)
+        .op("Die", &P::Die)
+        .op("Victory", &P::Victory)
+        .op("SetTurn", &P::SetTurn);
+}
+
+namespace {
+
+// The signed difference b - a in -180..180 degrees.
+float DeltaAngle(float a, float b) {
+    float d = std::fmod(b - a, 360.f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+}  // namespace
+
+void WENPlayer::Start() {
+    if (!thisTransform) thisTransform = transform();
+    if (!gameController) gameController = GameObject::FindWithTag("GameController");
+    if (!soundSource && !soundSourceTag.empty())
+        soundSource = GameObject::FindWithTag(soundSourceTag);
+}
+
+void WENPlayer::Update() {
+    if (Time::timeScale() == 0 || isVictorious || dead_) return;
+    Transform* t = thisTransform ? thisTransform.get() : transform();
+    const float dt = Time::deltaTime();
+    const float fraction = std::min(1.f, dt * turnSpeed);
+    Vec3 e = t->eulerAngles();
+    float delta = DeltaAngle(e.y, turnDirection);
+    float yaw = std::fabs(delta) > 5 ? e.y + delta * fraction : turnDirection;
+    t->setEulerAngles({e.x, yaw, e.z});
+    t->Translate(t->forward() * (speed * dt));
+
+    if (wheels.size() < 2) {
+        if (!warnedWheels_)
+            Debug::Log("Zigzag: " + gameObject()->name() + " has no steered wheels");
+        warnedWheels_ = true;
+        return;
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        Transform* w = wheels[i].get();
+        if (!w) continue;
+        Vec3 we = w->eulerAngles();
+        float wd = DeltaAngle(we.y, turnDirection);
+        w->setEulerAngles({we.x, we.y + wd * fraction, we.z});
+    }
+}
+
+void WENPlayer::SetTurn(float d) {
+    turnDirection = d;
+    if (GameObject* s = soundSource.get()) {
+        auto* src = s->GetComponent<AudioSource>();
+        if (src && !soundTurn.empty()) {
+            int i = Random::Range(0, static_cast<int>(soundTurn.size()));
+            if (AudioClip* c = soundTurn[static_cast<size_t>(i)].get()) src->PlayOneShot(c);
+        }
+    }
+}
+
+void WENPlayer::Die(int) {
+    if (dead_) return;
+    dead_ = true;
+    GameObject* gc = gameController.get();
+    if (!gc) gc = GameObject::FindWithTag("GameController");
+    if (gc) gc->SendMessage("GameOver", 2.0f);
+    Transform* t = transform();
+    if (GameObject* fx = deathEffect.get()) {
+        if (GameObject* copy = Instantiate(fx, t->position(), t->rotation())) copy->SetActive(true);
+    }
+    Object::Destroy(gameObject());
+}
+
+void WENPlayer::Victory() {
+    isVictorious = true;
+    if (auto* a = GetComponent<Animation>())
+        if (!animationVictory.empty() && a->GetClipCount() > 0) a->Play(animationVictory);
+}
+
+}  // namespace kb::Zigzag

@@ -1,0 +1,18 @@
+// Makes `selectedButton` the selected control when its object is shown, so
+// keys and pads start on the screen's main button.
+#pragma once
+
+#include "platform/object.h"
+#include "platform/reflect.h"
+
+namespace kb::Zigzag {
+
+class WENSelectButton : public Component {
+    KB_TYPE(WENSelectButton, kb::Component)
+  public:
+    Ref<GameObject> selectedButton;
+
+    void OnEnable() override;
+};
+
+}  // namespace kb::Zigzag
