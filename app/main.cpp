@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
     ApplySets(opts);
     kb::Launch::play = {opts.playMode, opts.playLevel, opts.playVehicle};
     if (opts.quality >= 0) kb::QualitySettings::SetQualityLevel(opts.quality, true);
+    kb::Launch::quality = opts.quality;
 
     RegisterUiActions();
     kb::Script::SetScreenSizeSource([] { return kb::UI::screenSize(); });

@@ -1,7 +1,7 @@
 // Device facts and services as game logic sees them: memory and processor
 // facts, device type and model, network reachability, the application's
-// identifier and version, opening an external link, keeping the screen awake,
-// the low-memory notice and quitting.
+// identifier and version, the graphics device's name, opening an external
+// link, keeping the screen awake, the low-memory notice and quitting.
 //
 // The facts come from a DeviceProvider that the front end installs (the
 // desktop one reads the machine; the headless runner and tests install one
@@ -38,6 +38,9 @@ class DeviceProvider {
     virtual int processorFrequency() = 0;
     virtual DeviceType deviceType() = 0;
     virtual std::string deviceModel() = 0;
+    // The graphics device's own name (the driver's renderer string); empty
+    // when there is none or it is not known yet.
+    virtual std::string graphicsDeviceName() { return {}; }
     virtual NetworkReachability internetReachability() = 0;
     virtual std::string identifier() = 0;
     virtual std::string version() = 0;
@@ -55,6 +58,10 @@ class Device {
     static int processorFrequency();  // MHz
     static DeviceType deviceType();
     static std::string deviceModel();
+    static std::string graphicsDeviceName();  // empty when unknown
+    // True when the graphics device is a rasteriser running on the processor,
+    // told by its name; such a device draws like the weakest phone.
+    static bool softwareGraphics();
     static NetworkReachability internetReachability();
     static std::string identifier();  // the application's identifier
     static std::string version();     // the application's version

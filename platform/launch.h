@@ -16,6 +16,9 @@ struct DirectPlay {
 class Launch {
   public:
     static inline DirectPlay play;
+    // A quality level the command line fixed (0..2); below 0: the device
+    // check chooses.
+    static inline int quality = -1;
 };
 
 }  // namespace kb

@@ -72,6 +72,15 @@ int Device::systemMemorySize() {
 int Device::graphicsMemorySize() {
     return P().graphicsMemorySize();
 }
+std::string Device::graphicsDeviceName() {
+    return P().graphicsDeviceName();
+}
+bool Device::softwareGraphics() {
+    const std::string n = graphicsDeviceName();
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (n.find(soft) != std::string::npos) return true;
+    return false;
+}
 int Device::processorCount() {
     return P().processorCount();
 }

@@ -70,6 +70,8 @@ bool ParseDeviceFacts(const std::string& text, DeviceFacts& facts, std::string& 
             ok = Enum(v, k, types, f.deviceType, err);
         else if (k == "deviceModel")
             ok = Text(v, k, f.deviceModel, err);
+        else if (k == "graphicsDeviceName")
+            ok = Text(v, k, f.graphicsDeviceName, err);
         else if (k == "internetReachability")
             ok = Enum(v, k, reach, f.internetReachability, err);
         else if (k == "identifier")

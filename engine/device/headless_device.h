@@ -17,6 +17,7 @@ struct DeviceFacts {
     int processorFrequency = 2400;  // MHz
     DeviceType deviceType = DeviceType::Desktop;
     std::string deviceModel = "Headless";
+    std::string graphicsDeviceName;  // none: a headless run draws nothing
     NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::string identifier = "com.kerbside.game";
     std::string version = "0.1.0";
@@ -46,6 +47,7 @@ class HeadlessDeviceProvider : public DeviceProvider {
     int processorFrequency() override { return facts.processorFrequency; }
     DeviceType deviceType() override { return facts.deviceType; }
     std::string deviceModel() override { return facts.deviceModel; }
+    std::string graphicsDeviceName() override { return facts.graphicsDeviceName; }
     NetworkReachability internetReachability() override { return facts.internetReachability; }
     std::string identifier() override { return facts.identifier; }
     std::string version() override { return facts.version; }

@@ -34,6 +34,14 @@ int SdlDeviceProvider::graphicsMemorySize() {
     return gpuMb_;
 }
 
+std::string SdlDeviceProvider::graphicsDeviceName() {
+    if (!gpuName_.empty()) return gpuName_;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GL_GetCurrentContext()) return {};
+    const GLubyte* name = glGetString(GL_RENDERER);
+    if (name) gpuName_ = reinterpret_cast<const char*>(name);
+    return gpuName_;
+}
+
 bool SdlDeviceProvider::OpenURL(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Debug::Log(std::string("OpenURL: ") + SDL_GetError());
