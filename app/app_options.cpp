@@ -1,10 +1,14 @@
 #include "app/app_options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace kb {
 
@@ -23,6 +27,47 @@ bool ToLong(const std::string& s, long long& out) {
     out = std::strtoll(s.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
+// The smallest frame step: a smaller one is no step once it is a float (and
+// the engine's fixed step stops there too).
+constexpr double kMinStep = 1e-4;
+// A stored text from a file: the largest a setting takes.
+constexpr off_t kMaxSettingFileBytes = 16 << 20;
+
+// Reads a regular file whole; a named pipe, a device or a folder is refused
+// before anything is read from it, so it can neither block nor run for ever.
+bool ReadSettingFile(const std::string& path, std::string& out, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = "cannot read";
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) why = "is not a regular file";
+    if (ok && st.st_size > kMaxSettingFileBytes) {
+        why = "is larger than " + std::to_string(kMaxSettingFileBytes) + " bytes";
+        ok = false;
+    }
+    std::string data;
+    for (char buf[65536]; ok;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) why = "cannot read";
+            ok = n == 0;
+            break;
+        }
+        data.append(buf, static_cast<size_t>(n));
+        if (static_cast<off_t>(data.size()) > kMaxSettingFileBytes) {
+            why = "is larger than " + std::to_string(kMaxSettingFileBytes) + " bytes";
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (ok) out = std::move(data);
+    return ok;
+}
+
 bool ParseSet(const std::string& arg, SettingOverride& o, std::string& err) {
     auto eq = arg.find('=');
     auto colon = eq == std::string::npos ? std::string::npos : arg.find(':', eq);
@@ -43,8 +88,8 @@ bool ParseSet(const std::string& arg, SettingOverride& o, std::string& err) {
         o.i = static_cast<int>(v);
     } else if (type == "float") {
         double v;
-        if (!ToDouble(value, v)) {
-            err = "--set " + o.key + ": \"" + value + "\" is not a number";
+        if (!ToDouble(value, v) || std::abs(v) > FLT_MAX) {
+            err = "--set " + o.key + ": \"" + value + "\" is not a number a float holds";
             return false;
         }
         o.type = SettingOverride::Type::Float;
@@ -52,14 +97,11 @@ bool ParseSet(const std::string& arg, SettingOverride& o, std::string& err) {
     } else if (type == "string") {
         o.type = SettingOverride::Type::String;
         if (!value.empty() && value[0] == '@') {
-            std::ifstream in(value.substr(1), std::ios::binary);
-            if (!in) {
-                err = "--set " + o.key + ": cannot read \"" + value.substr(1) + "\"";
+            std::string why;
+            if (!ReadSettingFile(value.substr(1), o.s, why)) {
+                err = "--set " + o.key + ": \"" + value.substr(1) + "\" " + why;
                 return false;
             }
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            o.s = ss.str();
         } else {
             o.s = value;
         }
@@ -74,7 +116,13 @@ bool ParseSet(const std::string& arg, SettingOverride& o, std::string& err) {
 const char* AppUsage() {
     return "usage: kerbside [options]\n"
            "  --headless            no window, no sound: fixed frame step, scripted input\n"
-           "  --demo                play the built-in demo script (content/scripts/demo.json)\n"
+           "  --demo                play the built-in demo script (content/scripts/demo.json);\n"
+           "                        the autopilot drives its level\n"
+           "  --autopilot           the autopilot plays the level (with --play, or once the\n"
+           "                        menus start one); headless, the run ends with the level\n"
+           "  --record FILE         write every frame's input to FILE\n"
+           "  --replay FILE         play a recording back in place of all input (with the\n"
+           "                        same --play, --vehicle, --seed and --dt it was made with)\n"
            "  --script FILE         play a script of timed actions (JSON)\n"
            "  --seconds S           stop after S seconds of unscaled time\n"
            "  --dt S                headless frame step in seconds (default 1/30)\n"
@@ -93,11 +141,14 @@ const char* AppUsage() {
            "  --fps                 (window) show the frame time in a corner; log a summary at "
            "exit\n"
            "  --quality N           start at quality level N (0 low, 1 medium, 2 high)\n"
+           "  --ads PRESET          how the simulated ad network answers: a preset of\n"
+           "                        content/data/ad_network.json (fill, nofill, slow, ...)\n"
            "  --help                this text\n";
 }
 
 std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, std::string& err) {
     AppOptions o;
+    std::string secondsText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> const std::string* {
@@ -119,8 +170,10 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             o.showFps = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
+        else if (a == "--autopilot")
+            o.autopilot = true;
         else if (a == "--script" || a == "--data-dir" || a == "--content" || a == "--scene" ||
-                 a == "--log") {
+                 a == "--log" || a == "--ads" || a == "--record" || a == "--replay") {
             const std::string* v = value("a value");
             if (!v) return std::nullopt;
             if (v->empty()) {
@@ -131,19 +184,24 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
              : a == "--data-dir" ? o.dataDir
              : a == "--content"  ? o.contentDir
              : a == "--scene"    ? o.scene
+             : a == "--ads"      ? o.adsPreset
+             : a == "--record"   ? o.recordFile
+             : a == "--replay"   ? o.replayFile
                                  : o.logFile) = *v;
         } else if (a == "--seconds" || a == "--dt") {
             const std::string* v = value("a number of seconds");
             double d;
             if (!v) return std::nullopt;
-            if (!ToDouble(*v, d) || d < 0 || (a == "--dt" && (d <= 0 || d > 1))) {
+            if (!ToDouble(*v, d) || d < 0 || (a == "--dt" && (d < kMinStep || d > 1))) {
                 err = a + ": \"" + *v + "\" is not a valid number of seconds";
                 return std::nullopt;
             }
-            if (a == "--dt")
+            if (a == "--dt") {
                 o.dt = static_cast<float>(d);
-            else
+            } else {
                 o.seconds = d;
+                secondsText = *v;
+            }
         } else if (a == "--seed") {
             const std::string* v = value("a number");
             long long n;
@@ -206,6 +264,12 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
             return std::nullopt;
         }
     }
+    // The run counts its frames: a time limit must be a count of frames it can hold.
+    if (o.seconds >= 0 && o.seconds / o.dt > static_cast<double>(INT_MAX - 1)) {
+        err = "--seconds: \"" + secondsText +
+              "\" is more frames than a run can count at a step of " + std::to_string(o.dt) + " s";
+        return std::nullopt;
+    }
     if (o.playVehicle >= 0 && o.playMode < 0) {
         err = "--vehicle goes with --play MODE:LEVEL";
         return std::nullopt;
@@ -213,6 +277,17 @@ std::optional<AppOptions> ParseAppOptions(const std::vector<std::string>& args, 
     if (o.playMode >= 0 && !o.scene.empty()) {
         err = "--play starts its own scene; leave out --scene";
         return std::nullopt;
+    }
+    if (!o.replayFile.empty()) {
+        const char* clash = o.autopilot             ? "--autopilot"
+                            : o.demo                ? "--demo"
+                            : !o.scriptFile.empty() ? "--script"
+                            : !o.recordFile.empty() ? "--record"
+                                                    : nullptr;
+        if (clash) {
+            err = std::string("--replay plays every input from its recording; leave out ") + clash;
+            return std::nullopt;
+        }
     }
     if (o.demo && !o.scriptFile.empty()) {
         err = "--demo plays its own script; leave out --script";

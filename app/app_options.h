@@ -25,6 +25,9 @@ struct AppOptions {
     bool dumpSettings = false;
     bool showFps = false;
     bool help = false;
+    bool autopilot = false;  // the autopilot plays the level (--demo turns it on too)
+    std::string recordFile;  // --record: every frame's input written here
+    std::string replayFile;  // --replay: a recording played back in place of all input
     std::string dataDir;     // "" -> the default data folder
     std::string contentDir;  // "" -> ./content next to the source tree or $KB_CONTENT_DIR
     std::string scriptFile;
@@ -34,6 +37,7 @@ struct AppOptions {
     int playVehicle = -1;  // --vehicle N; -1 -> the saved choice
     int quality = -1;      // --quality N; -1 -> the renderer's default
     std::string logFile;
+    std::string adsPreset;  // --ads PRESET: an entry of content/data/ad_network.json's presets
     unsigned seed = 1;
     float dt = 1.f / 30.f;
     double seconds = -1;
