@@ -407,6 +407,11 @@ class Selectable : public Component, public PointerHandler {
 
     // Interactable itself, active, and allowed by every group above.
     bool IsInteractable() const;
+    // True when something drawn above the control takes a touch at its centre
+    // (a lock over a card, a pop-up's dimmer): a finger cannot reach it, so
+    // neither can navigation nor submit. Clipping by the control's own scroll
+    // view does not count (a card scrolled out of sight is still reachable).
+    bool IsCovered() const;
     State state() const;
     Color stateColor() const;
     bool isPressed() const { return pressCount_ > 0; }
@@ -546,6 +551,10 @@ class ScrollRect : public Component, public PointerHandler {
     void SetHorizontalNormalizedPosition(float x);
     void SetVerticalNormalizedPosition(float y);
     void StopMovement() { velocity = {}; }
+    // Moves the content at once, along the axes it scrolls, by the least that
+    // brings `item` (a descendant of the content) inside the view with
+    // `margin` canvas units to spare where it fits.
+    void ScrollIntoView(const RectTransform* item, float margin = 20);
     bool dragging() const { return dragging_; }
 
     unsigned handledPointerEvents() const override {
@@ -663,6 +672,15 @@ class EventSystem : public Component {
     static EventSystem* current();
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* obj);
+    // Moves the selection to `obj` (scrolled into view) and remembers the one
+    // it had: when `obj` goes away (its pop-up closes) the selection goes back
+    // there, if that control can be reached again.
+    void TakeFocus(GameObject* obj);
+    // A touch selected `obj` (or nothing): the focus mark hides until the next
+    // navigation key, so a finger's last button does not stay outlined.
+    void SelectFromPointer(GameObject* obj);
+    // Whether the renderer outlines the selection: after navigation, not after a touch.
+    bool focusVisible() const { return focusVisible_; }
     // True when the finger is down over (or pressing) a UI element.
     bool IsPointerOverGameObject(int fingerId) const;
 
@@ -672,9 +690,36 @@ class EventSystem : public Component {
 
   private:
     void Navigate();
+    // Keeps the selection on a control a finger could reach: a covered one
+    // gives way to the first reachable control, a vanished one to the last
+    // control the focus was taken from.
+    void KeepFocusReachable();
+    void Select(GameObject* obj, bool scroll);
     Ref<GameObject> selected_;
+    bool hadSelection_ = false;
+    bool lostToCover_ = false;  // covered with nothing reachable to go to
+    bool focusVisible_ = true;
+    std::vector<Ref<GameObject>> returnTo_;  // most recent last
     Vec2 heldDir_;
     float heldFor_ = 0, repeatClock_ = 0;
+};
+
+// Selects the first shown of `targets` whenever this object is shown (a
+// panel's main button, a pop-up's answer), so Enter alone presses it; the
+// selection it took is given back when that control goes away again. A
+// target that appears a little later (a button shown once data has loaded)
+// is still taken, unless the player has picked a control of this panel.
+class SelectOnShow : public Component {
+    KB_TYPE(SelectOnShow, Component)
+  public:
+    std::vector<Ref<GameObject>> targets;
+    void OnEnable() override;
+    void OnDisable() override { waiting_ = false; }
+    void LateUpdate() override;
+
+  private:
+    void TryTake(bool shownNow);
+    bool waiting_ = false;
 };
 
 // Script and test helpers, and the renderer's view.
@@ -713,6 +758,16 @@ class UI {
     };
     // Every visible graphic in draw order (back to front).
     static void CollectDrawList(std::vector<DrawItem>& out);
+
+    // Where the renderer outlines the selected control: its corners in pixels
+    // (bottom-left, top-left, top-right, bottom-right) and the clip of its
+    // scroll view. False when nothing is selected or the mark is hidden.
+    struct FocusMark {
+        Vec2 corners[4];
+        bool clipped = false;
+        UIRect clip;
+    };
+    static bool GetFocusMark(FocusMark& out);
 
     static void SetTextMeasurer(TextMeasurer m);
     static Vec2 MeasureText(const std::string& text, const std::string& font, int fontSize,

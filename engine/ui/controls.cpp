@@ -54,7 +54,7 @@ Selectable* Selectable::FindSelectable(Vec2 dir) const {
     auto usable = [](GameObject* g) -> Selectable* {
         if (!g || !g->activeInHierarchy()) return nullptr;
         auto* s = g->GetComponent<Selectable>();
-        return (s && s->IsInteractable()) ? s : nullptr;
+        return (s && s->IsInteractable() && !s->IsCovered()) ? s : nullptr;
     };
     switch (navigation) {
         case Navigation::None:
@@ -84,20 +84,21 @@ Selectable* Selectable::FindSelectable(Vec2 dir) const {
     auto* rt = GetComponent<RectTransform>();
     UIRect r = rt ? rt->screenRect() : UIRect{};
     Vec2 from{r.center().x + dir.x * r.width * 0.5f, r.center().y + dir.y * r.height * 0.5f};
-    Selectable* best = nullptr;
-    float bestScore = -1;
+    std::vector<std::pair<float, Selectable*>> ahead;
     for (Selectable* s : AllActive()) {
         if (s == this || !s->IsInteractable() || s->navigation == Navigation::None) continue;
         Vec2 v = ScreenCenter(s) - from;
         float dot = v.x * dir.x + v.y * dir.y;
         if (dot <= 0) continue;
-        float score = dot / (v.x * v.x + v.y * v.y);
-        if (score > bestScore) {
-            bestScore = score;
-            best = s;
-        }
+        ahead.push_back({dot / (v.x * v.x + v.y * v.y), s});
     }
-    return best;
+    // Best first (ties keep creation order); a covered control is passed over
+    // (a lock over a card, the panel under a pop-up), which is the costly test.
+    std::stable_sort(ahead.begin(), ahead.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (auto& [score, s] : ahead)
+        if (!s->IsCovered()) return s;
+    return nullptr;
 }
 
 bool Selectable::OnMove(Vec2) {

@@ -78,11 +78,11 @@ void SelectFromPress(GameObject* hit) {
     if (!es) return;
     for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
         if (auto* s = t->gameObject()->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) {
-            es->SetSelectedGameObject(s->IsInteractable() ? s->gameObject() : nullptr);
+            es->SelectFromPointer(s->IsInteractable() ? s->gameObject() : nullptr);
             return;
         }
     }
-    es->SetSelectedGameObject(nullptr);
+    es->SelectFromPointer(nullptr);
 }
 
 // ---- hit-testing ---------------------------------------------------------------------
@@ -449,10 +449,6 @@ void EventSystem::OnDisable() {
     std::erase_if(Systems(), [this](const Ref<EventSystem>& r) { return r.get() == this; });
 }
 
-void EventSystem::SetSelectedGameObject(GameObject* obj) {
-    selected_ = obj;
-}
-
 bool EventSystem::IsPointerOverGameObject(int fingerId) const {
     PointerTable& t = Table();
     if (auto it = t.pointers.find(fingerId); it != t.pointers.end()) {
@@ -469,62 +465,14 @@ void EventSystem::Update() {
     PointerTable& t = Table();
     ReleaseVanishedTargets(t);
     ProcessTouches(t, Input::touches(), dragThreshold);
-    if (GameObject* s = selected_.get(); s && !s->activeInHierarchy()) selected_.reset();
-    if (sendNavigationEvents) Navigate();
-}
-
-void EventSystem::Navigate() {
-    Vec2 dir{
-        (Input::GetButton(rightButton) ? 1.f : 0.f) - (Input::GetButton(leftButton) ? 1.f : 0.f),
-        (Input::GetButton(upButton) ? 1.f : 0.f) - (Input::GetButton(downButton) ? 1.f : 0.f)};
-    bool fresh = Input::GetButtonDown(rightButton) || Input::GetButtonDown(leftButton) ||
-                 Input::GetButtonDown(upButton) || Input::GetButtonDown(downButton);
-    bool move = false;
-    if (dir.x == 0 && dir.y == 0) {
-        heldFor_ = 0;
-    } else if (fresh || !(dir == heldDir_)) {
-        move = true;
-        heldFor_ = 0;
-        repeatClock_ = 0;
-    } else {
-        // Held: repeat after the delay, on unscaled time.
-        float dt = Time::unscaledDeltaTime();
-        heldFor_ += dt;
-        if (heldFor_ >= repeatDelay && repeatRate > 0) {
-            repeatClock_ += dt;
-            if (repeatClock_ >= 1.f / repeatRate) {
-                repeatClock_ -= 1.f / repeatRate;
-                move = true;
-            }
-        }
-    }
-    heldDir_ = dir;
-
-    auto* sel = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-    if (move) {
-        if (!sel || !sel->IsInteractable()) {
-            // Nothing selected yet: the first move picks the starting control.
-            GameObject* first = firstSelected.get();
-            Selectable* s =
-                first && first->activeInHierarchy() ? first->GetComponent<Selectable>() : nullptr;
-            if (!s || !s->IsInteractable()) {
-                s = nullptr;
-                for (Selectable* c : Selectable::AllActive())
-                    if (c->IsInteractable() && c->navigation != Selectable::Navigation::None) {
-                        s = c;
-                        break;
-                    }
-            }
-            if (s) selected_ = s->gameObject();
-        } else if (!sel->OnMove(dir)) {
-            // Diagonals go by the stronger axis, as a d-pad reports them.
-            Vec2 d = std::fabs(dir.x) >= std::fabs(dir.y) ? Vec2{dir.x, 0} : Vec2{0, dir.y};
-            if (Selectable* next = sel->FindSelectable(d)) selected_ = next->gameObject();
-        }
-    }
-    sel = selected_.get() ? selected_->GetComponent<Selectable>() : nullptr;
-    if (Input::GetButtonDown(submitButton) && sel && sel->IsInteractable()) {
-        Engine::Guard(sel, "OnSubmit", [sel] { sel->OnSubmit(); });
+    if (sendNavigationEvents) {
+        // Navigation reads the same arranged layout headless as in the window
+        // (where drawing arranges it anyway).
+        UI::UpdateLayout();
+        KeepFocusReachable();
+        Navigate();
+    } else if (GameObject* s = selected_.get(); s && !s->activeInHierarchy()) {
+        selected_.reset();
     }
 }
 

@@ -467,7 +467,41 @@ void UiRenderer::Draw(int windowW, int windowH, SceneRenderer& scene) {
         }
     }
     for (MinimapView* mv : late) DrawMinimap(*mv, scene, windowW, windowH);
+    DrawFocusMark(windowH);
     End();
+}
+
+void UiRenderer::DrawFocusMark(int windowH) {
+    UI::FocusMark mark;
+    if (!UI::GetFocusMark(mark)) return;
+    Vec2 o = mark.corners[0];
+    Vec2 ex = mark.corners[3] - mark.corners[0], ey = mark.corners[1] - mark.corners[0];
+    Vec2 ux = Normalized(ex), uy = Normalized(ey);
+    // A rectangle grown by `d` pixels on every side, as its four corners.
+    auto Grown = [&](float d, Vec2 out[4]) {
+        out[0] = o - ux * d - uy * d;
+        out[1] = o + ey - ux * d + uy * d;
+        out[2] = o + ex + ey + ux * d + uy * d;
+        out[3] = o + ex + ux * d - uy * d;
+    };
+    // The band between two grown rectangles, as four quads.
+    auto Band = [&](float d0, float d1, Color c) {
+        Vec2 a[4], b[4];
+        Grown(d0, a);
+        Grown(d1, b);
+        for (int i = 0; i < 4; ++i) {
+            int j = (i + 1) % 4;
+            Quad(a[i], b[i], b[j], a[j], {0, 0}, {1, 1}, c);
+        }
+    };
+    // Bright white with a dark edge on both sides, so it reads on a yellow
+    // button as on the night-blue panels.
+    float k = std::max(1.f, static_cast<float>(windowH) / 1080.f * 1.5f);
+    Use(textures_->White().id, false);
+    Clip(mark.clipped, mark.clip);
+    Band(3 * k, 5 * k, {0.02f, 0.04f, 0.1f, 0.85f});
+    Band(5 * k, 10 * k, {1, 1, 1, 1});
+    Band(10 * k, 12 * k, {0.02f, 0.04f, 0.1f, 0.85f});
 }
 
 void UiRenderer::DrawOverlay(int windowW, int windowH, const std::vector<std::string>& lines) {

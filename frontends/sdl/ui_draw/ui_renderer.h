@@ -58,6 +58,8 @@ class UiRenderer {
     void DrawImage(const UI::DrawItem& item);
     void DrawText(const UI::DrawItem& item);
     void DrawMinimap(MinimapView& view, SceneRenderer& scene, int windowW, int windowH);
+    // The outline round the control that Enter would press.
+    void DrawFocusMark(int windowH);
     void TextRun(const Font& font, const std::string& text, Vec2 origin, Vec2 ex, Vec2 ey,
                  float width, float height, float px, Text::Alignment align, bool wrap,
                  float lineSpacing, Color color);
