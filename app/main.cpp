@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/app_options.h"
+#include "engine/ads/ad_network_session.h"
 #include "engine/core/content_path.h"
 #include "engine/core/engine.h"
 #include "frontends/headless/headless_loop.h"
@@ -85,6 +86,7 @@ void RegisterUiActions() {
     kb::Script::RegisterAction("click", byPath(&kb::UI::Click));
     kb::Script::RegisterAction("pointer_down", byPath(&kb::UI::PointerDown));
     kb::Script::RegisterAction("pointer_up", byPath(&kb::UI::PointerUp));
+    kb::Script::RegisterAction("ads", &kb::RunAdScriptAction);
 }
 
 void ApplySets(const kb::AppOptions& o) {
@@ -143,6 +145,13 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
+        // The simulated ad network lives inside the engine's lifetime: its
+        // threads are joined before the engine goes.
+        kb::AdNetworkSession ads;
+        if (!ads.Start(engine, opts.adsPreset, err)) {
+            std::fprintf(stderr, "kerbside: ads: %s\n", err.c_str());
+            return 2;
+        }
         kb::Script script;
         bool haveScript = opts.demo || !opts.scriptFile.empty();
         if (haveScript) {

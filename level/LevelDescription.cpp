@@ -227,33 +227,112 @@ json PoseNode(const std::string& name, const LanePath& lane, float at, float off
     return n;
 }
 
+// The people of a stop or stand: the look's waiting figures become
+// passengers (a trigger body the ticket gates count, a path follower, the
+// passenger component) wearing one of the people prefabs' looks, called in
+// child order with staggered delays.
+const int kPeopleLooks = 8;  // prefabs/people/0 .. 7
+
+json PassengerNode(const json& figure, int i, int look, bool boarding) {
+    json n = {{"name", figure.value("name", "Passenger" + std::to_string(i))},
+              {"tag", "Passenger"}};
+    if (figure.contains("position")) n["position"] = figure["position"];
+    n["rotation"] = V({0, 270, 0});
+    json walker = {{"type", boarding ? "Passengers" : "Droppassengers"},
+                   {"passengerActivetime", ShortestFloat(0.3f + 1.1f * static_cast<float>(i))}};
+    n["components"] =
+        json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                     {{"type", "CapsuleCollider"},
+                      {"isTrigger", true},
+                      {"radius", 0.25f},
+                      {"height", 1.7f},
+                      {"center", V({0, 0.85f, 0})}},
+                     {{"type", "SplineFollower"},
+                      {"speed", 1.4f},
+                      {"arriveOperation", boarding ? "sitstate" : "standstate"}},
+                     walker});
+    n["children"] = json::array(
+        {{{"name", "Figure"},
+          {"prefab", "prefabs/people/" +
+                         std::to_string(((look % kPeopleLooks) + kPeopleLooks) % kPeopleLooks)}}});
+    return n;
+}
+
+// Turns the group named `group` among `kids` into passengers; gives it `id`.
+void MakePassengers(json& kids, const std::string& group, const std::string& id, int variant,
+                    bool boarding) {
+    for (json& g : kids) {
+        if (g.value("name", "") != group) continue;
+        g["id"] = id;
+        g["tag"] = "Passenger";
+        if (!g.contains("children")) return;
+        json people = json::array();
+        int i = 0;
+        for (const json& f : g["children"]) {
+            people.push_back(PassengerNode(f, i, variant * 3 + i, boarding));
+            ++i;
+        }
+        g["children"] = people;
+        return;
+    }
+}
+
+json Ref(const std::string& id) {
+    return id.empty() ? json(nullptr) : json{{"ref", id}};
+}
+
 // The object, with its look and, for stages, the Point that is its trigger.
+// Stops, stands and stations carry their own components on the Point
+// (pickupPoints, EndStand, RefuelingController), which move the chain on.
 json BuildObject(const Placed& p, const LanePath& lane, const std::string& nextId,
                  bool firstStage) {
     float kerb = Distance(lane.KerbPointAt(p.at), lane.PointAt(p.at));
     json n = PoseNode(p.id, lane, p.at, p.offset);
     n["id"] = p.id;
     json point = looks::Node("Point", {0, 0, 0});
-    point["id"] = p.id + ".point";
+    const std::string pointId = p.id + ".point", markerId = p.id + ".marker";
+    point["id"] = pointId;
     if (!firstStage) point["active"] = false;
     json pointComps = json::array();
-    auto stage = [&](float hold) {
-        json s = {{"type", "RouteStage"}, {"holdSeconds", hold}};
-        s["next"] = nextId.empty() ? json(nullptr) : json{{"ref", nextId}};
-        pointComps.push_back(s);
+    auto marker = [&](float length, float z) {
+        json m = looks::Marker(length);
+        m["id"] = markerId;
+        if (z != 0) m["position"][2] = z;
+        point["children"] = json::array({m});
     };
-    if (p.kind == "stop" || p.kind == "stand") {
-        n["children"] = p.kind == "stop" ? looks::StopLook(kerb, p.passengers, p.index)
-                                         : looks::StandLook(kerb, p.passengers, p.index);
+    if (p.kind == "stop") {
+        n["children"] = looks::StopLook(kerb, p.passengers, p.index);
+        MakePassengers(n["children"], "Passengers", p.id + ".passengers", p.index, true);
         point["tag"] = "stand";
-        pointComps.insert(pointComps.begin(), looks::Trigger({0, 2, 0}, {3.6f, 4, 16}));
-        stage(3);
-        point["children"] = json::array({looks::Marker(14)});
+        // The bus halts as its front enters, 2 m short of the shelter, so the
+        // door stops beside the waiting people; the bay is marked behind.
+        pointComps.push_back(looks::Trigger({0, 2, 6}, {3.6f, 4, 16}));
+        pointComps.push_back({{"type", "pickupPoints"},
+                              {"StandPasengers", Ref(p.id + ".passengers")},
+                              {"ParkingpointAnimated", Ref(markerId)},
+                              {"currentpoint", Ref(pointId)},
+                              {"nextpoint", Ref(nextId)}});
+        marker(13, -8);
+    } else if (p.kind == "stand") {
+        n["children"] = looks::StandLook(kerb, p.passengers, p.index);
+        MakePassengers(n["children"], "DropPassengers", p.id + ".drop", p.index, false);
+        point["tag"] = "stand";
+        pointComps.push_back(looks::Trigger({0, 2, 0}, {3.6f, 4, 16}));
+        // The final stand (only the finish after it) ends the level.
+        bool goesOn = !nextId.empty() && nextId != "Finish.point";
+        pointComps.push_back({{"type", "EndStand"},
+                              {"pasngerdrop", Ref(p.id + ".drop")},
+                              {"Parkingpoint", Ref(markerId)},
+                              {"currentpoint", Ref(pointId)},
+                              {"nextpoint", Ref(goesOn ? nextId : "")}});
+        marker(14, 0);
     } else if (p.kind == "station") {
         n["children"] = looks::StationLook(kerb);
-        pointComps.insert(pointComps.begin(), looks::Trigger({0, 2, 0}, {3.6f, 4, 14}));
-        stage(3);
-        point["children"] = json::array({looks::Marker(12)});
+        pointComps.push_back(looks::Trigger({0, 2, 0}, {3.6f, 4, 14}));
+        pointComps.push_back({{"type", "RefuelingController"},
+                              {"Fuelpoint", Ref(markerId)},
+                              {"NextStop", Ref(nextId)}});
+        marker(12, 0);
     } else if (p.kind == "finish") {
         n["children"] = looks::FinishLook(kerb);
         point["tag"] = "Finish";

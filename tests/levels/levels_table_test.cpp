@@ -16,8 +16,10 @@
 #include "level/LevelHandler.h"
 #include "level_fixture.h"
 #include "platform/vehicle.h"
+#include "route/EndStand.h"
+#include "route/RefuelingController.h"
+#include "route/pickupPoints.h"
 #include "world/LevelRoute.h"
-#include "world/RouteStage.h"
 
 namespace {
 
@@ -115,18 +117,29 @@ TEST_P(LevelsTableTest, EveryLevelBuildsOnItsRoadsAndFitsItsData) {
             }
         }
 
-        // The stages in order: the first listening, each handing on to the next,
+        // The stages in order: the first listening, each handing on to the next
+        // through its own component (a stop's next point, a station's next
+        // stop; a stand ends the level unless more of the route follows it),
         // the finish last.
         ASSERT_FALSE(points.empty());
         for (size_t k = 0; k < points.size(); ++k) {
-            EXPECT_EQ(points[k]->activeSelf(), k == 0) << points[k]->path();
-            auto* stage = points[k]->GetComponent<kb::RouteStage>();
-            if (k + 1 < points.size()) {
-                ASSERT_NE(stage, nullptr) << points[k]->path();
-                EXPECT_EQ(stage->next.get(), points[k + 1]);
+            kb::GameObject* pt = points[k];
+            EXPECT_EQ(pt->activeSelf(), k == 0) << pt->path();
+            kb::GameObject* after = k + 1 < points.size() ? points[k + 1] : nullptr;
+            bool finishNext = after && after->tag() == "Finish";
+            if (auto* stop = pt->GetComponent<kb::pickupPoints>()) {
+                EXPECT_EQ(stop->nextpoint.get(), after) << pt->path();
+                EXPECT_EQ(stop->currentpoint.get(), pt);
+                ASSERT_NE(stop->StandPasengers.get(), nullptr) << pt->path();
+                EXPECT_GT(stop->StandPasengers->transform()->childCount(), 0) << pt->path();
+            } else if (auto* stand = pt->GetComponent<kb::EndStand>()) {
+                EXPECT_EQ(stand->nextpoint.get(), finishNext ? nullptr : after) << pt->path();
+                EXPECT_NE(stand->pasngerdrop.get(), nullptr) << pt->path();
+            } else if (auto* station = pt->GetComponent<kb::RefuelingController>()) {
+                EXPECT_EQ(station->NextStop.get(), after) << pt->path();
             } else {
-                EXPECT_EQ(stage, nullptr);
-                EXPECT_EQ(points[k]->tag(), "Finish");
+                EXPECT_EQ(after, nullptr) << pt->path() << " hands on to nothing";
+                EXPECT_EQ(pt->tag(), "Finish");
             }
         }
 

@@ -240,6 +240,19 @@ def parking_bar():
     ], active=False)
 
 
+def refuel_bar():
+    """The refill's progress while the bus stands in a paid-for station
+    (RefuelListener.RefuelCanvas; the stations fill its bar)."""
+    return obj("RefuelProgress", [rect((0.5, 0), pos=(0, 420), size=(520, 90))], [
+        obj("Backing", [stretch(), img(BACK, "builtin/pill", False)]),
+        label("Caption", "REFUELLING", 26, SOFT, (0, 22), (300, 36)),
+        obj("Track", [rect(pos=(0, -14), size=(440, 24)),
+                      img([0.02, 0.03, 0.06, 0.9], "builtin/pill", False)], [
+            obj("Fill", [stretch(3), img(ORANGE, "builtin/pill", False, imageType=3,
+                                         fillMethod=0, fillAmount=0)], oid="h_refuelfill")]),
+    ], oid="h_refuelbar", active=False)
+
+
 # ---- the driving controls -------------------------------------------------------
 
 
@@ -390,7 +403,13 @@ def rate_panel():
 
 
 def refuel_popup():
+    """The fuel station's offer: 100 coins or a video for a full tank. The
+    buttons' object names, "UseCoins" and "WatchVideo", are what scripts and
+    the autopilot press."""
     p = "h_refuelp"
+    listener = {"type": "RefuelListener", "EnoughCoinTxt": {"ref": p + "_notice"},
+                "RefuelCanvas": {"ref": "h_refuelbar"}, "refuelbar": {"ref": "h_refuelfill"},
+                "AdBreakCover": {"ref": "h_adcover"}}
     return window("RefuelPopup", p, "FUEL STATION", 1000, 620, [
         obj("Icon", [rect(pos=(0, 130), size=(150, 150)), img(ORANGE, "builtin/circle", False)],
             [fuel_pump((0, 0), 2.0)]),
@@ -400,14 +419,13 @@ def refuel_popup():
             oid=p + "_notice"),
         obj("UseCoins", [rect((0.5, 0), pos=(-200, 90), size=(340, 110)),
                          img(ORANGE, "builtin/button"),
-                         button_comp(pending(p + "_coins", "RefuelListener",
-                                             "OnPress_UseCoins"))], [
+                         button_comp([call(p, "OnPress_UseCoins")])], [
             coin_icon(50, (-125, 0)),
             label("Label", "REFUEL 100", 32, WHITE, (30, 0), (240, 60))], oid=p + "_coins"),
         wide("WatchVideo", p + "_video", "FREE VIDEO",
              rect((0.5, 0), pos=(200, 90), size=(340, 110)), GREEN, 36,
-             listener="RefuelListener", op="OnPress_watchvideo"),
-    ])
+             calls=[call(p, "OnPress_watchvideo")]),
+    ], comps=[listener])
 
 
 def mission_panel():
@@ -506,7 +524,7 @@ def hud_listener():
 def hud_canvas():
     PENDING.clear()
     player = obj("PlayerHud", [stretch()], top_left() + fuel() + minimap_and_buttons() + [
-        parking_bar(),
+        parking_bar(), refuel_bar(),
         speed_gauge(),
         engine_button(),
         controls(),

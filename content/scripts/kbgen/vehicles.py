@@ -24,6 +24,11 @@ also has an id, given in brackets, for references within the prefab):
                            facing ahead)
   AlightingPaths/Alight0..3   [alight0..3]
                            SplinePath, from a seat out onto the pavement
+  TicketGates/Gate<n>      a TicketCollector trigger inside each door that
+                           passengers use, counting them on and off
+and on the root the passenger gadgets: BusGadgets (the doors, each with an
+Animator on DOOR_ANIMATOR whose "doorOpen"/"doorClose" triggers fold it
+open and shut, and the paths) and PassengerCameraHandler (the door views).
 
 What must stay true: each bus is heavy yet stops from 50 km/h in well under
 40 m, its top speed stays in its range in the table below (75-105 km/h: the
@@ -251,11 +256,61 @@ def walking_paths(geo):
             point("AlightingPaths", (0, 0, 0), children=alighting)]
 
 
+DOOR_ANIMATOR = "prefabs/bus_door/animator"
+
+
+def door_animation():
+    """The door's animator and its two clips: the door folds to a fifth of
+    its length (about its middle, as a two-leaf folding door) and back."""
+    def clip(a, b):
+        return {"type": "AnimationClip", "length": 0.6, "wrapMode": "ClampForever",
+                "curves": [{"path": "", "property": "localScale.z",
+                            "keys": [{"time": 0, "value": [a]}, {"time": 0.6, "value": [b]}]}]}
+    ctrl = {"type": "AnimatorController", "defaultState": "Closed",
+            "parameters": [{"name": "doorOpen", "type": "Trigger"},
+                           {"name": "doorClose", "type": "Trigger"}],
+            "states": [{"name": "Closed"},
+                       {"name": "Opening", "clip": {"asset": "prefabs/bus_door/open"}},
+                       {"name": "Closing", "clip": {"asset": "prefabs/bus_door/close"}}],
+            "transitions": [
+                {"from": "Any", "to": "Opening",
+                 "conditions": [{"parameter": "doorOpen", "mode": "If"}]},
+                {"from": "Any", "to": "Closing",
+                 "conditions": [{"parameter": "doorClose", "mode": "If"}]}]}
+    return {"prefabs/bus_door/open.json": clip(1.2, 0.24),
+            "prefabs/bus_door/close.json": clip(0.24, 1.2),
+            DOOR_ANIMATOR + ".json": ctrl}
+
+
+def ticket_gates(geo):
+    """A counting trigger inside every door passengers use (the first and
+    the last), on the aisle side of the step."""
+    w, fl = geo["width"] / 2, geo["floor"]
+    used = [geo["doors"][0]] + ([geo["doors"][-1]] if len(geo["doors"]) > 1 else [])
+    gates = [point("Gate%d" % k, (w - 0.45, fl + 0.9, z), comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 1.1]},
+        {"type": "TicketCollector"}]) for k, (_, z) in enumerate(used)]
+    return point("TicketGates", (0, 0, 0), children=gates)
+
+
+def passenger_gadgets(geo):
+    doors = [name.lower() for name, _ in geo["doors"]]
+    return [{"type": "BusGadgets", "Door": {"ref": doors[0]},
+             "Pickpath": [{"ref": "board%d" % k} for k in range(4)],
+             "Droppath": [{"ref": "alight%d" % k} for k in range(4)],
+             "OtherDoors": [{"ref": d} for d in doors[1:]]},
+            {"type": "PassengerCameraHandler",
+             "TargetpointList": [{"ref": "doorview_right"}, {"ref": "doorview_left"}],
+             "smoothrotation": 1.2}]
+
+
 def drivable(i, parts):
     geo, h = GEOMETRY[i], HANDLING[i]
     for p in parts:
         if p["name"].startswith("Door"):
             p["id"] = p["name"].lower()  # door, door2, ...
+            p["components"].append({"type": "Animator",
+                                    "controller": {"asset": DOOR_ANIMATOR}})
     axles = geo["axles"]
     box, extra = body_colliders(geo)
     root = {
@@ -267,9 +322,9 @@ def drivable(i, parts):
             box,
             {"type": "VehicleController", "tuning": tuning_for(geo, h),
              "wheels": wheel_setups(geo)},
-        ],
+        ] + passenger_gadgets(geo),
         "children": parts + extra + [camera_points(geo), follow_pivot(geo), lights(geo)]
-        + walking_paths(geo),
+        + walking_paths(geo) + [ticket_gates(geo)],
     }
     return {"object": root}
 
@@ -284,6 +339,8 @@ def garage_values(i):
 
 
 def write_vehicles():
+    for rel, doc in door_animation().items():
+        write(rel, doc)
     for i, (title, parts) in enumerate(bus_models()):
         write("prefabs/vehicles/%d.json" % i, drivable(i, parts))
         speed, handling, accel = garage_values(i)

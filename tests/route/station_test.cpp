@@ -1,0 +1,103 @@
+// Fuel stations on the real levels: 100 coins buy a full tank that fills in
+// 200 physics steps, 99 coins get the notice and the bus back without fuel, a
+// video with no ad service is "no video" (notice, cover down, bus back), and a
+// paid refill belongs to its station: a flag left over from before fills
+// nothing.
+#include "core/Constants.h"
+#include "core/LevelsData.h"
+#include "level/HUDListner.h"
+#include "platform/ui.h"
+#include "route/RefuelListener.h"
+#include "route/RefuelingController.h"
+#include "route_fixture.h"
+
+namespace {
+
+using kbtest::RouteTest;
+
+class StationTest : public RouteTest {
+  protected:
+    void AtStation(int coins) {
+        Level(0, 6);  // a station between two stops
+        db->Prefs().goldCoins = coins;
+        point = Point("Station0");
+        station = point->GetComponent<kb::RefuelingController>();
+        ASSERT_NE(station, nullptr);
+        popup = hud->Refuelpopup.get();
+        ASSERT_NE(popup, nullptr);
+        listener = popup->GetComponent<kb::RefuelListener>();
+        ASSERT_NE(listener, nullptr);
+        vc = gc->selectedvehicleController.get();
+        vc->fuelTank = 10;
+        IntoTrigger(point);
+        ASSERT_GE(Until([&] { return popup->activeSelf(); }, 0.5f), 0) << Log();
+    }
+    std::string Notice() const { return listener->EnoughCoinTxt->text; }
+
+    kb::GameObject* point = nullptr;
+    kb::GameObject* popup = nullptr;
+    kb::RefuelingController* station = nullptr;
+    kb::RefuelListener* listener = nullptr;
+    kb::VehicleController* vc = nullptr;
+};
+
+TEST_F(StationTest, HundredCoinsBuyAFullTankThatFillsIn200PhysicsSteps) {
+    AtStation(100);
+    EXPECT_TRUE(Held());
+    EXPECT_FLOAT_EQ(gc->selectedvehiclerigidbody->drag, 50);
+    EXPECT_FALSE(station->Fuelpoint->activeSelf());
+    listener->OnPress_UseCoins();
+    EXPECT_EQ(db->Prefs().goldCoins, 0);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_TRUE(station->paid);
+    ASSERT_GE(Until([&] { return station->done; }, 10), 0) << Log();
+    EXPECT_EQ(station->fillSteps, 200);
+    float full = gm->leveldata->fuelTankCapacity;
+    EXPECT_FLOAT_EQ(vc->fuelTank, full);
+    EXPECT_FALSE(vc->refueling);
+    EXPECT_FALSE(point->activeSelf());
+    EXPECT_TRUE(station->NextStop->activeSelf());
+    EXPECT_FALSE(gc->hold.Holds(kb::RefuelingController::kRefuelHold));
+    EXPECT_EQ(log.Count("Refuel Done"), 1);
+}
+
+TEST_F(StationTest, NinetyNineCoinsGetTheNoticeKeepTheirCoinsAndTheBusBackWithoutFuel) {
+    AtStation(99);
+    listener->OnPress_UseCoins();
+    EXPECT_EQ(Notice(), "You Don't have Enough Coin");
+    EXPECT_EQ(db->Prefs().goldCoins, 99);
+    StepFor(2.9f);
+    EXPECT_TRUE(popup->activeSelf());
+    StepFor(0.2f);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(Held()) << gc->hold.Describe();
+    EXPECT_FALSE(gc->reachedbusstop);
+    EXPECT_FALSE(station->paid);
+    StepFor(5);
+    EXPECT_FLOAT_EQ(vc->fuelTank < 10.01f ? 1 : 0, 1) << "no fuel was given";
+    EXPECT_EQ(station->fillSteps, 0);
+}
+
+TEST_F(StationTest, AVideoWithNoAdServiceSaysNoVideoTakesTheCoverDownAndLetsTheBusGo) {
+    AtStation(0);
+    listener->OnPress_watchvideo();
+    EXPECT_EQ(Notice(), "Rewarded Ad Not Avialbe");
+    ASSERT_NE(listener->AdBreakCover.get(), nullptr);
+    EXPECT_FALSE(listener->AdBreakCover->activeSelf());
+    StepFor(3.1f);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(Held()) << gc->hold.Describe();
+    EXPECT_FALSE(station->paid);
+}
+
+TEST_F(StationTest, AFlagLeftFromAnEarlierLevelFillsNothingHere) {
+    kb::Constants::RefuelBool = true;  // paid somewhere before, never filled
+    AtStation(0);
+    EXPECT_FALSE(kb::Constants::RefuelBool);
+    StepFor(5);
+    EXPECT_EQ(station->fillSteps, 0);
+    EXPECT_FALSE(station->done);
+    EXPECT_TRUE(popup->activeSelf());
+}
+
+}  // namespace
