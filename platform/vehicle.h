@@ -303,8 +303,6 @@ class VehicleController : public Component {
     bool hasLastPosition_ = false;
     void SetEngine(bool on);
     void UpdateSteering(float target, float dt);
-    std::vector<Ref<BoxCollider>> groundBoxes_;  // boxes near the wheels in the last step
-    int overlapCountdown_ = 0;
     void FindGround(Rigidbody& rb, std::vector<RaycastHit>& hits);
     void DriveWheels(Rigidbody& rb, const Drivetrain::Output& out, float dt);
     void PoseWheelModels(float dt);

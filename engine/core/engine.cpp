@@ -28,6 +28,11 @@ bool HookLive(const V& hooks, int id) {
 
 namespace {
 Engine* g_current = nullptr;
+// Made on first use: libraries register from their static initialisers.
+std::vector<std::unique_ptr<Engine::Module> (*)(Engine&)>& ModuleFactories() {
+    static std::vector<std::unique_ptr<Engine::Module> (*)(Engine&)> f;
+    return f;
+}
 // Objects built per frame by a background load: enough to keep a large level
 // moving, small enough to keep frames short.
 constexpr int kObjectsPerLoadFrame = 250;
@@ -80,6 +85,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)) {
     active_ = make("Untitled");
     Random::InitState(cfg_.seed);
     Input::Reset();
+    for (auto make : ModuleFactories()) modules_.push_back(make(*this));
 }
 
 Engine::~Engine() {
@@ -90,7 +96,19 @@ Engine::~Engine() {
     templates_->objects_.clear();
     routines_.Clear();
     scheduler_.Clear();
+    while (!modules_.empty()) modules_.pop_back();
     g_current = nullptr;
+}
+
+int Engine::AddModule(std::unique_ptr<Module> (*make)(Engine&)) {
+    ModuleFactories().push_back(make);
+    return static_cast<int>(ModuleFactories().size()) - 1;
+}
+
+Engine::Module* Engine::module(int slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < modules_.size()
+               ? modules_[static_cast<size_t>(slot)].get()
+               : nullptr;
 }
 
 Engine* Engine::current() {

@@ -49,6 +49,18 @@ class Engine {
     Engine& operator=(const Engine&) = delete;
     static Engine* current();
 
+    // A part of the engine kept in a library above this one (the physics
+    // world). Every registered module is made with each engine, at the end of
+    // its construction, and dropped after every object is gone, newest first.
+    class Module {
+      public:
+        virtual ~Module() = default;
+    };
+    // Static, so a library registers once when the program loads; the slot it
+    // returns finds that module of the current engine through module(slot).
+    static int AddModule(std::unique_ptr<Module> (*make)(Engine&));
+    Module* module(int slot) const;
+
     // Runs one frame of `unscaledDt` seconds.
     void Frame(float unscaledDt);
     // Convenience for tests: frames of dt until `seconds` of unscaled time passed.
@@ -219,6 +231,7 @@ class Engine {
     std::vector<Object*> destroyQueue_;
     std::unique_ptr<SceneLoadJob> loadJob_;
     std::unique_ptr<AssetCatalog> assets_;
+    std::vector<std::unique_ptr<Module>> modules_;  // by slot
     bool quitRequested_ = false;
     int deferAwake_ = 0;
 };

@@ -170,6 +170,18 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
 
+void Mat4::NormalMatrix(float out[9]) const {
+    const float* a = m;
+    // c[col * 3 + row] is the cofactor of (row, col).
+    float c[9] = {
+        a[5] * a[10] - a[6] * a[9], a[6] * a[8] - a[4] * a[10], a[4] * a[9] - a[5] * a[8],
+        a[2] * a[9] - a[1] * a[10], a[0] * a[10] - a[2] * a[8], a[1] * a[8] - a[0] * a[9],
+        a[1] * a[6] - a[2] * a[5],  a[2] * a[4] - a[0] * a[6],  a[0] * a[5] - a[1] * a[4]};
+    float det = a[0] * c[0] + a[1] * c[1] + a[2] * c[2];
+    float s = det < 0 ? -1.f : 1.f;
+    for (int i = 0; i < 9; ++i) out[i] = c[i] * s;
+}
+
 Mat4 Mat4::inverseAffine() const {
     // Inverse of the 3x3 part (general, allows scale) and of the translation.
     const float* a = m;

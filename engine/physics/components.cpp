@@ -64,7 +64,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (auto* w = Current(true)) w->Register(this);
+    if (auto* w = Current()) w->Register(this);
 }
 void Rigidbody::OnDisable() {
     if (auto w = world_.lock()) w->Unregister(this);
@@ -130,7 +130,7 @@ void Rigidbody::setPosition(Vec3 p) {
     t->setPosition(p);
     if (!proxy_) return;
     hasMovePos_ = false;
-    auto* w = Current(false);
+    auto* w = Current();
     btTransform wt = Pose(t->position(), t->rotation()) * Offset(proxy_->com);
     btRigidBody* b = proxy_->rigid();
     b->setWorldTransform(wt);
@@ -257,7 +257,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    if (auto* w = Current(true)) w->Register(this);
+    if (auto* w = Current()) w->Register(this);
 }
 void Collider::OnDisable() {
     if (auto w = world_.lock()) w->Unregister(this);

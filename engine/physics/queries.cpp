@@ -180,7 +180,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 
 World* QueryWorld() {
-    World* w = Current(false);
+    World* w = Current();
     if (!w) return nullptr;
     if (Physics::autoSyncTransforms)
         w->Prepare(true, false);
@@ -216,12 +216,12 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const btTransform& pose,
 // ---- settings -------------------------------------------------------------------
 
 Vec3 Physics::gravity() {
-    World* w = Current(false);
+    World* w = Current();
     return w ? w->gravity : Vec3{0, -9.81f, 0};
 }
 
 void Physics::setGravity(Vec3 g) {
-    World* w = Current(true);
+    World* w = Current();
     if (!w) {
         Debug::Log("Physics.gravity: no engine is running; the setting is ignored");
         return;
@@ -235,7 +235,7 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
                    std::to_string(a) + ", " + std::to_string(b) + ")");
         return;
     }
-    World* w = Current(true);
+    World* w = Current();
     if (!w) {
         Debug::Log("Physics.IgnoreLayerCollision: no engine is running; the setting is ignored");
         return;
@@ -253,12 +253,12 @@ void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
     if (!ValidLayer(a) || !ValidLayer(b)) return false;
-    World* w = Current(false);
+    World* w = Current();
     return w && !w->LayersMeet(a, b);
 }
 
 void Physics::SyncTransforms() {
-    if (World* w = Current(false)) w->Prepare(true, false);
+    if (World* w = Current()) w->Prepare(true, false);
 }
 
 // ---- queries ----------------------------------------------------------------------

@@ -116,8 +116,16 @@ struct Event {
 };
 
 struct World;
-// The current engine's world; with create, made when missing (null without an engine).
-World* Current(bool create);
+// The current engine's world, made with the engine (null without an engine,
+// or while the engine is still being made or taken down).
+World* Current();
+
+inline Rigidbody* BodyOf(const Proxy* p) {
+    return (p->kind == Kind::Body || p->kind == Kind::Trigger) ? p->body : nullptr;
+}
+inline bool IsDynamicBody(const Proxy* p) {
+    return p->kind == Kind::Body && !p->kinematic;
+}
 
 inline btVector3 ToBt(Vec3 v) {
     return {v.x, v.y, v.z};

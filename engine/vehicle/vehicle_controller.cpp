@@ -17,57 +17,6 @@
 
 namespace kb {
 
-namespace {
-// The physics world's rays against convex shapes lose precision as the shape
-// grows (centimetres on a 500 m box, decimetres beyond), which would make the
-// wheels bounce on long road boxes. A wheel that lands on a box therefore
-// measures its distance again, exactly, against the box's own faces.
-// Returns false when the exact test finds no face within reach.
-bool ExactBoxHit(const BoxCollider& box, Vec3 origin, Vec3 dir, float reach, float& dist,
-                 Vec3& normal) {
-    const Transform* t = box.transform();
-    Vec3 s = t->lossyScale();
-    if (std::fabs(s.x) < 1e-9f || std::fabs(s.y) < 1e-9f || std::fabs(s.z) < 1e-9f) return false;
-    Quat inv = t->rotation().inverse();
-    Vec3 o = inv * (origin - t->position());
-    Vec3 d = inv * dir;
-    o = {o.x / s.x, o.y / s.y, o.z / s.z};
-    d = {d.x / s.x, d.y / s.y, d.z / s.z};
-    const float lo[3] = {box.center.x - box.size.x * 0.5f, box.center.y - box.size.y * 0.5f,
-                         box.center.z - box.size.z * 0.5f};
-    const float hi[3] = {box.center.x + box.size.x * 0.5f, box.center.y + box.size.y * 0.5f,
-                         box.center.z + box.size.z * 0.5f};
-    const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
-    float tEnter = -INFINITY, tExit = INFINITY;
-    int axis = -1;
-    float side = 0;
-    for (int a = 0; a < 3; ++a) {
-        if (std::fabs(dd[a]) < 1e-12f) {
-            if (oo[a] < lo[a] || oo[a] > hi[a]) return false;
-            continue;
-        }
-        float t0 = (lo[a] - oo[a]) / dd[a], t1 = (hi[a] - oo[a]) / dd[a];
-        float enterSide = -1;
-        if (t0 > t1) {
-            std::swap(t0, t1);
-            enterSide = 1;
-        }
-        if (t0 > tEnter) {
-            tEnter = t0;
-            axis = a;
-            side = enterSide;
-        }
-        tExit = std::min(tExit, t1);
-    }
-    if (axis < 0 || tEnter > tExit || tEnter < 0 || tEnter > reach) return false;
-    dist = tEnter;
-    Vec3 n{axis == 0 ? side / s.x : 0.f, axis == 1 ? side / s.y : 0.f,
-           axis == 2 ? side / s.z : 0.f};
-    normal = (t->rotation() * n).normalized();
-    return true;
-}
-}  // namespace
-
 KB_REFLECT(WheelSetup) {
     t.field("name", &WheelSetup::name)
         .field("position", &WheelSetup::position)
@@ -212,100 +161,27 @@ void VehicleController::FixedUpdate() {
         VehicleEvents::fuelConsumed(*this, refueling);
 }
 
-// The ground under every wheel. Boxes are measured exactly (ExactBoxHit), and
-// the boxes to measure are gathered three ways, because each alone can miss
-// one on a long thin road: the boxes found in the last step that are still
-// near, the boxes the rays report, and an overlap test over the wheels' reach.
+// The ground under every wheel: the nearest hit of its ray that is not the
+// bus itself. The physics rays are exact against boxes of any size, so a long
+// road box is met where it is, without a second measurement.
 void VehicleController::FindGround(Rigidbody& rb, std::vector<RaycastHit>& hits) {
     Transform* T = transform();
     Vec3 up = T->up();
-    size_t n = wheels.size();
-    Vec3 lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
-    Vec3 llo = lo, lhi = hi;  // the same region in the vehicle's own axes
-    auto grow = [](Vec3& a, Vec3& b, Vec3 p) {
-        a = {std::min(a.x, p.x), std::min(a.y, p.y), std::min(a.z, p.z)};
-        b = {std::max(b.x, p.x), std::max(b.y, p.y), std::max(b.z, p.z)};
-    };
-    for (const WheelSetup& w : wheels) {
-        float reach = w.suspensionLength + w.radius;
-        Vec3 bottom = w.position - Vec3::up() * reach;
-        grow(llo, lhi, w.position);
-        grow(llo, lhi, bottom);
-        grow(lo, hi, T->TransformPoint(w.position));
-        grow(lo, hi, T->TransformPoint(bottom));
-    }
-
-    std::vector<const BoxCollider*> boxes;
-    auto add = [&](const Collider* c) {
-        auto* box = dynamic_cast<const BoxCollider*>(c);
-        if (!box || box->isTrigger || !box->isActiveAndEnabled() || box->attachedRigidbody() == &rb)
-            return;
-        if (((1 << (box->gameObject()->layer & 31)) & groundLayers) == 0) return;
-        if (std::find(boxes.begin(), boxes.end(), box) == boxes.end()) boxes.push_back(box);
-    };
-    for (const Ref<BoxCollider>& r : groundBoxes_) {
-        const BoxCollider* b = r.get();
-        if (!b) continue;
-        Vec3 bmin = b->boundsMin(), bmax = b->boundsMax();
-        if (bmin.x <= hi.x && bmax.x >= lo.x && bmin.y <= hi.y && bmax.y >= lo.y &&
-            bmin.z <= hi.z && bmax.z >= lo.z)
-            add(b);
-    }
-    // The overlap test costs more than all the rays together, so it runs only
-    // every few steps, and whenever a wheel stood on nothing in the last one;
-    // in between, the boxes already known and those the rays report suffice.
-    bool anyAirborne = false;
-    for (const WheelState& st : states_) anyAirborne = anyAirborne || !st.grounded;
-    if (anyAirborne || ++overlapCountdown_ >= 8) {
-        overlapCountdown_ = 0;
-        Vec3 half = (lhi - llo) * 0.5f + Vec3{0.05f, 0.05f, 0.05f};
-        for (Collider* c :
-             Physics::OverlapBox(T->TransformPoint((llo + lhi) * 0.5f), half, T->rotation(),
-                                 groundLayers, QueryTriggerInteraction::Ignore))
-            add(c);
-    }
-
-    std::vector<float> best(n, INFINITY);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < wheels.size(); ++i) {
         const WheelSetup& w = wheels[i];
         Vec3 mount = T->TransformPoint(w.position);
         float reach = w.suspensionLength + w.radius;
+        bool grounded = false;
         for (const RaycastHit& h : Physics::RaycastAll(mount, -up, reach, groundLayers,
                                                        QueryTriggerInteraction::Ignore)) {
             if (h.rigidbody == &rb) continue;  // our own body
-            if (dynamic_cast<const BoxCollider*>(h.collider)) {
-                add(h.collider);  // measured below
-                continue;
-            }
-            if (h.distance < best[i]) {
-                best[i] = h.distance;
-                hits[i] = h;
-            }
+            hits[i] = h;
+            grounded = h.distance <= reach;
             break;
         }
+        states_[i].grounded = grounded;
+        states_[i].ground = grounded ? hits[i].gameObject() : nullptr;
     }
-    for (size_t i = 0; i < n; ++i) {
-        const WheelSetup& w = wheels[i];
-        Vec3 mount = T->TransformPoint(w.position);
-        float reach = w.suspensionLength + w.radius;
-        for (const BoxCollider* box : boxes) {
-            float d = 0;
-            Vec3 nrm;
-            if (!ExactBoxHit(*box, mount, -up, reach, d, nrm) || d >= best[i]) continue;
-            best[i] = d;
-            RaycastHit& h = hits[i];
-            h.distance = d;
-            h.normal = nrm;
-            h.point = mount - up * d;
-            h.collider = const_cast<BoxCollider*>(box);
-            h.rigidbody = box->attachedRigidbody();
-            h.transform = h.rigidbody ? h.rigidbody->transform() : h.collider->transform();
-        }
-        states_[i].grounded = best[i] <= reach;
-        states_[i].ground = states_[i].grounded ? hits[i].gameObject() : nullptr;
-    }
-    groundBoxes_.clear();
-    for (const BoxCollider* b : boxes) groundBoxes_.push_back(const_cast<BoxCollider*>(b));
 }
 
 void VehicleController::DriveWheels(Rigidbody& rb, const Drivetrain::Output& out, float dt) {

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "frontends/sdl/render/meshes.h"
+#include "frontends/sdl/render/render_math.h"
 
 namespace kb::meshes {
 
@@ -60,44 +61,26 @@ bool NoWrite(std::string* err, const std::string&, const std::vector<unsigned ch
     return false;
 }
 
-// Column-major 4x4 in double precision, for the node hierarchy.
-struct M4 {
-    double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    friend M4 operator*(const M4& a, const M4& b) {
-        M4 r;
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row) {
-                double s = 0;
-                for (int k = 0; k < 4; ++k) s += a.m[k * 4 + row] * b.m[c * 4 + k];
-                r.m[c * 4 + row] = s;
-            }
-        return r;
-    }
-};
-
-M4 NodeMatrix(const tinygltf::Node& n) {
-    M4 out;
+Mat4 NodeMatrix(const tinygltf::Node& n) {
+    Mat4 out;
     if (n.matrix.size() == 16) {
-        for (int i = 0; i < 16; ++i) out.m[i] = n.matrix[static_cast<size_t>(i)];
+        for (int i = 0; i < 16; ++i)
+            out.m[i] = static_cast<float>(n.matrix[static_cast<size_t>(i)]);
         return out;
     }
-    double t[3] = {0, 0, 0}, s[3] = {1, 1, 1}, q[4] = {0, 0, 0, 1};
+    Vec3 t{0, 0, 0}, sc{1, 1, 1};
+    Quat q;
     if (n.translation.size() == 3)
-        for (int i = 0; i < 3; ++i) t[i] = n.translation[static_cast<size_t>(i)];
+        t = {static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+             static_cast<float>(n.translation[2])};
     if (n.scale.size() == 3)
-        for (int i = 0; i < 3; ++i) s[i] = n.scale[static_cast<size_t>(i)];
+        sc = {static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+              static_cast<float>(n.scale[2])};
     if (n.rotation.size() == 4)
-        for (int i = 0; i < 4; ++i) q[i] = n.rotation[static_cast<size_t>(i)];
-    double x = q[0], y = q[1], z = q[2], w = q[3];
-    double r[9] = {1 - 2 * (y * y + z * z), 2 * (x * y + w * z),     2 * (x * z - w * y),
-                   2 * (x * y - w * z),     1 - 2 * (x * x + z * z), 2 * (y * z + w * x),
-                   2 * (x * z + w * y),     2 * (y * z - w * x),     1 - 2 * (x * x + y * y)};
-    for (int c = 0; c < 3; ++c)
-        for (int row = 0; row < 3; ++row) out.m[c * 4 + row] = r[c * 3 + row] * s[c];
-    out.m[12] = t[0];
-    out.m[13] = t[1];
-    out.m[14] = t[2];
-    return out;
+        q = Quat{static_cast<float>(n.rotation[0]), static_cast<float>(n.rotation[1]),
+                 static_cast<float>(n.rotation[2]), static_cast<float>(n.rotation[3])}
+                .normalized();
+    return Mat4::TRS(t, q, sc);
 }
 
 // Reads accessor element i as `n` floats (normalised integers allowed for UVs).
@@ -205,7 +188,7 @@ struct Loader {
         return imageForTexture[src] = static_cast<int>(out.images.size()) - 1;
     }
 
-    bool Primitive(const tinygltf::Primitive& prim, const M4& world) {
+    bool Primitive(const tinygltf::Primitive& prim, const Mat4& world) {
         if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;  // points, lines
         auto pos = prim.attributes.find("POSITION");
         if (pos == prim.attributes.end()) return true;
@@ -223,33 +206,20 @@ struct Loader {
             ta = accAt(it->second);
 
         ModelPart part;
-        // Normal matrix: inverse transpose of the upper 3x3 (cofactors / det).
-        const double* a = world.m;
-        double cof[9] = {
-            a[5] * a[10] - a[6] * a[9], a[6] * a[8] - a[4] * a[10], a[4] * a[9] - a[5] * a[8],
-            a[2] * a[9] - a[1] * a[10], a[0] * a[10] - a[2] * a[8], a[1] * a[8] - a[0] * a[9],
-            a[1] * a[6] - a[2] * a[5],  a[2] * a[4] - a[0] * a[6],  a[0] * a[5] - a[1] * a[4]};
-        double det = a[0] * cof[0] + a[1] * cof[1] + a[2] * cof[2];
-        bool mirrored = det < 0;
+        float nm[9];  // column-major
+        world.NormalMatrix(nm);
+        bool mirrored = rmath::Determinant3(world) < 0;
         for (size_t i = 0; i < pa->count; ++i) {
             float p[3] = {0, 0, 0}, n[3] = {0, 1, 0}, t[2] = {0, 0};
             if (!ReadFloats(gm, *pa, i, 3, p)) return Fail("POSITION data out of range");
             if (na && !ReadFloats(gm, *na, i, 3, n)) return Fail("NORMAL data out of range");
             if (ta && !ReadFloats(gm, *ta, i, 2, t)) return Fail("TEXCOORD_0 data out of range");
-            double wp[3], wn[3];
-            for (int r = 0; r < 3; ++r) {
-                wp[r] = a[r] * p[0] + a[4 + r] * p[1] + a[8 + r] * p[2] + a[12 + r];
-                wn[r] = cof[r * 3 + 0] * n[0] + cof[r * 3 + 1] * n[1] + cof[r * 3 + 2] * n[2];
-            }
-            if (det < 0)
-                for (double& v : wn) v = -v;
+            Vec3 wp = world.MultiplyPoint({p[0], p[1], p[2]});
+            float wn[3];
+            for (int r = 0; r < 3; ++r) wn[r] = nm[r] * n[0] + nm[3 + r] * n[1] + nm[6 + r] * n[2];
             // Mirror across X: the file's right-handed frame into ours.
-            part.mesh.Add(
-                {static_cast<float>(-wp[0]), static_cast<float>(wp[1]), static_cast<float>(wp[2])},
-                Vec3{static_cast<float>(-wn[0]), static_cast<float>(wn[1]),
-                     static_cast<float>(wn[2])}
-                    .normalized(),
-                {t[0], t[1]});
+            part.mesh.Add({-wp.x, wp.y, wp.z}, Vec3{-wn[0], wn[1], wn[2]}.normalized(),
+                          {t[0], t[1]});
         }
         std::vector<uint32_t> idx;
         if (const tinygltf::Accessor* ia = accAt(prim.indices)) {
@@ -309,11 +279,11 @@ struct Loader {
         return false;
     }
 
-    bool Node(int index, const M4& parent, int depth) {
+    bool Node(int index, const Mat4& parent, int depth) {
         if (index < 0 || index >= static_cast<int>(gm.nodes.size())) return Fail("bad node index");
         if (depth > 64) return Fail("node tree too deep");
         const auto& n = gm.nodes[static_cast<size_t>(index)];
-        M4 world = parent * NodeMatrix(n);
+        Mat4 world = parent * NodeMatrix(n);
         if (n.mesh >= 0) {
             if (n.mesh >= static_cast<int>(gm.meshes.size())) return Fail("bad mesh index");
             for (const auto& prim : gm.meshes[static_cast<size_t>(n.mesh)].primitives)
@@ -363,7 +333,7 @@ bool LoadGltf(const std::string& path, const std::string& allowedRoot, Model& ou
     else
         for (int i = 0; i < static_cast<int>(gm.nodes.size()); ++i) roots.push_back(i);
     for (int r : roots)
-        if (!l.Node(r, M4(), 0)) return false;
+        if (!l.Node(r, Mat4(), 0)) return false;
     if (out.parts.empty()) {
         err = "the model has no triangles";
         return false;

@@ -9,20 +9,6 @@ namespace kb {
 
 namespace rmath {
 
-void NormalMatrix(const Mat4& m, float out[9]) {
-    const float* a = m.m;
-    // Cofactors of the upper 3x3 = determinant x inverse transpose; the shader
-    // normalises, so the determinant's size does not matter, only its sign.
-    float c[9] = {
-        a[5] * a[10] - a[6] * a[9], a[6] * a[8] - a[4] * a[10], a[4] * a[9] - a[5] * a[8],
-        a[2] * a[9] - a[1] * a[10], a[0] * a[10] - a[2] * a[8], a[1] * a[8] - a[0] * a[9],
-        a[1] * a[6] - a[2] * a[5],  a[2] * a[4] - a[0] * a[6],  a[0] * a[5] - a[1] * a[4]};
-    float det = a[0] * c[0] + a[1] * c[1] + a[2] * c[2];
-    float s = det < 0 ? -1.f : 1.f;
-    // c[col*3+row] of the cofactor matrix is what we want in column-major order.
-    for (int i = 0; i < 9; ++i) out[i] = c[i] * s;
-}
-
 Mat4 ViewFromPose(Vec3 position, Quat rotation) {
     // The inverse of the pose, then +Z (our forward) turned into GL's -Z.
     Mat4 world = Mat4::TRS(position, rotation, Vec3::one());

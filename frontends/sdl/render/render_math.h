@@ -12,10 +12,7 @@ class Material;
 
 namespace rmath {
 
-// The cofactors of the upper 3 x 3 in column-major order: the normal matrix
-// up to a positive factor (the shader normalises), with the sign turned so a
-// mirroring transform still gives outward normals.
-void NormalMatrix(const Mat4& m, float out[9]);
+// The normal matrix is Mat4::NormalMatrix (platform/math.h).
 // The determinant of the upper 3 x 3: negative for a mirroring transform.
 float Determinant3(const Mat4& m);
 // The view matrix for an object pose (+Z forward, +Y up) as GL wants it.

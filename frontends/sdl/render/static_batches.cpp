@@ -353,7 +353,7 @@ void Build(const std::vector<const StaticBatches::Piece*>& pieces, int detail,
     for (const auto* p : pieces) {
         const meshes::MeshData& md = meshOf(p);
         float nm[9];
-        rmath::NormalMatrix(p->world, nm);
+        p->world.NormalMatrix(nm);
         // A mirroring transform turns the winding round: turn it back, so the
         // faces that cull are still the back ones.
         const bool mirrored = rmath::Determinant3(p->world) < 0;

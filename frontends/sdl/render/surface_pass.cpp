@@ -178,7 +178,7 @@ void SceneRenderer::DrawSurfaces(const ViewSetup& v, bool transparent) {
         }
         const DrawItem& it = *d.item;
         float nm[9];
-        rmath::NormalMatrix(it.world, nm);
+        it.world.NormalMatrix(nm);
         const auto& mats = it.renderer->sharedMaterials;
         const GpuModel& model = Gpu(*FramePlan::DetailInView(it, v, d.distance));
         plan_.PickLamps(viewLamps_, it.center, it.halfSize, v.position, slots_);
