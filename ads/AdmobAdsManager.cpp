@@ -9,6 +9,7 @@
 #include "core/Constants.h"
 #include "platform/device.h"
 #include "platform/main_thread.h"
+#include "platform/time.h"
 
 namespace kb {
 
@@ -103,6 +104,7 @@ void AdmobAdsManager::Start() {
 
 void AdmobAdsManager::OnDestroy() {
     rewards_.clear();
+    riPending_.clear();
 }
 
 void AdmobAdsManager::Init() {
@@ -254,8 +256,17 @@ void AdmobAdsManager::EndOffer(const AdObject* ad) {
     // A reward may still arrive after its ad closed; it is kept for that
     // until the next offer starts.
     auto it = rewards_.find(ad);
-    if (it != rewards_.end()) it->second.ended = true;
+    if (it != rewards_.end()) {
+        it->second.ended = true;
+        it->second.endedAt = Time::unscaledTime();
+    }
     HideAdBreak();
+}
+
+void AdmobAdsManager::DropStaleRewards() {
+    const double now = Time::unscaledTime();
+    for (auto it = rewards_.begin(); it != rewards_.end();)
+        it = it->second.ended && now - it->second.endedAt > 10 ? rewards_.erase(it) : std::next(it);
 }
 
 void AdmobAdsManager::ShowRewardedVideoBtnEvent() {

@@ -191,8 +191,13 @@ class AdmobAdsManager : public MediationHandler {
     struct PendingReward {
         RewardUserDelegate reward;
         bool ended = false;
+        double endedAt = 0;  // unscaled seconds
     };
     std::map<const AdObject*, PendingReward> rewards_;
+    // Drops rewards whose ad ended a while ago (a late "earned" has come by then).
+    void DropStaleRewards();
+    // Rewarded interstitials asked for and not answered yet.
+    std::map<const AdObject*, Ad> riPending_;
     Ad appOpenLoading_;
     bool started_ = false;
 };

@@ -81,6 +81,9 @@ void AdmobAdsManager::LoadRewardedVideo() {
         Logging::Log("QX >> Admob:rad:NoAdObject");
         return;
     }
+    // An ad still on screen is not asked again: its reward is still to come.
+    auto up = rewards_.find(ad.get());
+    if (up != rewards_.end() && !up->second.ended) return;
     Ref<AdmobAdsManager> self(this);
     auto load = [self] {
         if (AdmobAdsManager* m = self.get()) m->LoadRewardedVideo();
@@ -226,8 +229,7 @@ void AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate reward) {
     Logging::Log(will[i]);
     AdmobGA_Helper::GA_Log(willEvent[i]);
     // A new offer: rewards of ads that ended unpaid are dropped, this ad's is bound.
-    for (auto it = rewards_.begin(); it != rewards_.end();)
-        it = it->second.ended ? rewards_.erase(it) : std::next(it);
+    DropStaleRewards();
     rewards_[ad.get()] = PendingReward{std::move(reward), false};
     ad->Show();
 }
@@ -272,11 +274,15 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
     static const char* const tag[] = {"H", "M", "L"};
     const int i = static_cast<int>(t);
     const AdObject* raw = ad.get();
-    std::weak_ptr<AdObject> weak = ad;
-    auto loaded = [t, weak](AdmobAdsManager& m) {
-        if (Ad a = weak.lock()) m.RewardedInterstitialLoadedOn(t, a);
+    auto loaded = [t, raw](AdmobAdsManager& m) {
+        auto it = m.riPending_.find(raw);
+        if (it == m.riPending_.end()) return;
+        Ad a = std::move(it->second);
+        m.riPending_.erase(it);
+        m.RewardedInterstitialLoadedOn(t, a);
     };
-    auto failed = [t](AdmobAdsManager& m, const std::string& error) {
+    auto failed = [t, raw](AdmobAdsManager& m, const std::string& error) {
+        m.riPending_.erase(raw);
         Logging::Log("Failed to load the ad. (reason: " + error + ")");
         m.RewardedInterstitialFailed(t, error);
     };
@@ -336,6 +342,7 @@ void AdmobAdsManager::LoadRewardedInterstitial() {
         m.LoadRewardedInterstitial();
     };
     ad->SetEvents(Handlers(loaded, failed, opening, closed, failedToShow, earned, paid));
+    riPending_[raw] = ad;  // held until the network answers
     ad->Load();
     riAdStatus = AdLoadingStatus::Loading;
     (void)raw;
@@ -392,8 +399,7 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate reward) {
         return;
     }
     Logging::Log(will[i]);
-    for (auto it = rewards_.begin(); it != rewards_.end();)
-        it = it->second.ended ? rewards_.erase(it) : std::next(it);
+    DropStaleRewards();
     rewards_[ad.get()] = PendingReward{std::move(reward), false};
     ad->Show();
 }

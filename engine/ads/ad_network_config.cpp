@@ -120,7 +120,7 @@ bool ParseAdRule(const json& j, AdRule& rule, std::string& err) {
     }
     if (!Number(j, "latency", r.latency, err) || !Number(j, "duration", r.duration, err))
         return false;
-    if (r.duration < 0) {
+    if (j.contains("duration") && r.duration < 0) {
         err = "\"duration\" must not be negative";
         return false;
     }
@@ -208,9 +208,11 @@ bool ParseAdNetworkConfig(const json& j, AdNetworkConfig& cfg, std::string& err)
 bool LoadAdNetworkConfig(const std::string& preset, AdNetworkConfig& cfg, std::string& err) {
     std::string text;
     json j;
-    if (!ReadContentFile("data/ad_network.json", text, err) ||
-        !ParseContentJson("data/ad_network.json", text, j, err))
+    if (!ReadContentFile("data/ad_network.json", text, err)) return false;
+    if (!ParseJsonText(text, j, err)) {
+        err = "data/ad_network.json: " + err;
         return false;
+    }
     if (!j.is_object()) {
         err = "data/ad_network.json is not a JSON object";
         return false;
