@@ -60,3 +60,39 @@ function(kb_bench_folder name)
   target_link_libraries(${name} PRIVATE kb_options benchmark::benchmark benchmark::benchmark_main)
   kb_link_whole(${name} ${ARGN})
 endfunction()
+
+# Game code includes only platform/ headers. Every library and executable
+# defined under the game layers waits for kb_include_rule, which scans their
+# sources at each build and fails it on an engine/ or frontends/ include.
+function(kb_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s ${subdirs})
+    kb_collect_targets(${s} sub)
+    list(APPEND targets ${sub})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+function(kb_enforce_include_rule)
+  add_custom_target(kb_include_rule
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DLAYERS=${ARGN}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/KbCheckIncludes.cmake
+    COMMENT "Checking that game code includes only platform/ headers" VERBATIM)
+  foreach(layer ${ARGN})
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${layer})
+      continue()
+    endif()
+    # Layers without a CMakeLists of their own add nothing here.
+    get_property(known DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+    foreach(d ${known})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${d})
+      if(rel STREQUAL layer OR rel MATCHES "^${layer}/")
+        kb_collect_targets(${d} targets)
+        foreach(t ${targets})
+          add_dependencies(${t} kb_include_rule)
+        endforeach()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()

@@ -45,9 +45,12 @@ KB_REFLECT(UIManager) {
         .op("InitializeAllUI", &UIManager::InitializeAllUI);
 }
 
+void UIManager::Awake() {
+    Toolbox::Set_Uimanager(this);
+}
+
 void UIManager::Start() {
     if (SoundsManager* s = Toolbox::Soundmanager()) s->PlayMusic_Menu();
-    Toolbox::Set_Uimanager(this);
     curUiIndex = 0;
     UpdateTxts();
     GameManager* gm = Toolbox::GameManager();

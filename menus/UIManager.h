@@ -39,6 +39,9 @@ class UIManager : public Component {
     bool DirectShowingShop() const { return directShowingShop; }
     void DirectShowingShop(bool v) { directShowingShop = v; }
 
+    // Registers in the registry at once, so the scene's other objects find
+    // the panel manager while the scene is still being created.
+    void Awake() override;
     void Start() override;
     void Update() override;
 

@@ -167,6 +167,13 @@ TEST_F(MediationTest, ErrorsInsideTheServiceNeverReachTheCaller) {
     EXPECT_NO_THROW(EXPECT_EQ(CallEverything(&rewards), 0));
     EXPECT_EQ(ads->calls.size(), 34u);  // every call was attempted
     EXPECT_EQ(MediationHandler::Ask<int>([](MediationHandler&) -> int { throw 7; }, -1), -1);
+    // Something that is not a standard exception stops in Call as well.
+    bool ran = false;
+    EXPECT_NO_THROW(MediationHandler::Call([&](MediationHandler&) {
+        ran = true;
+        throw 7;
+    }));
+    EXPECT_TRUE(ran);
     EXPECT_TRUE(log.Contains("MediationHandler: call failed: sdk exploded in LoadVideo"));
 }
 

@@ -70,13 +70,18 @@ TEST_F(DBTest, LaterStartLoadsTheStoredRecord) {
     stored.goldCoins = 777;
     stored.gamedata[0].levelUnlocked[1] = true;
     stored.lastSelectedVehicle = 0;
-    kb::Settings::SetString(DB::PrefsKey, kb::PrefsToJson(stored));
+    // Stored as another writer might have left it, indented over many lines,
+    // which a re-save would not write: a start that rewrote the setting would
+    // change this text even though the record it holds is the same.
+    const std::string raw = kb::json::parse(kb::PrefsToJson(stored)).dump(1);
+    ASSERT_NE(raw, kb::PrefsToJson(stored));
+    kb::Settings::SetString(DB::PrefsKey, raw);
     kb::Settings::SetInt(DB::FirstRunKey + kb::Device::version(), 1);
 
     DB* db = MakeDB();
     EXPECT_EQ(db->Prefs().goldCoins, 777);
     EXPECT_EQ(db->Prefs().Get_LastUnlockedLevelofCurrentGameMode(), 1);
-    EXPECT_EQ(Stored(), kb::PrefsToJson(stored));  // loading writes nothing
+    EXPECT_EQ(Stored(), raw);  // loading writes nothing: the stored text is untouched
 }
 
 TEST_F(DBTest, RecordOfAnOlderVersionIsUnchangedUntilANewVersionStarts) {
@@ -218,8 +223,7 @@ TEST_F(DBTest, LoadAtRunTimeKeepsTheRecordWhenTheTextIsUnusable) {
 // Every parsing case of the JSON test suite, stored as the saved text: the game
 // starts, and its next save is a valid document.
 TEST_F(DBTest, JsonTestSuiteTextsNeverStopTheGame) {
-    const std::filesystem::path dir =
-        std::filesystem::path(kbtest::JsonSuiteDir());
+    const std::filesystem::path dir = std::filesystem::path(kbtest::JsonSuiteDir());
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0, accepted = 0, rejected = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

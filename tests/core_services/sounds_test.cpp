@@ -40,7 +40,7 @@ class SoundsTest : public kbtest::CoreTest {
     float Effects() const { return sm->soundSource->volume; }
 
     std::unique_ptr<AudioClip> menu = Clip("menu", 30), track0 = Clip("t0", 40),
-                               track1 = Clip("t1", 50), voice = Clip("arrival", 1.0f),
+                               track1 = Clip("t1", 50), voice = Clip("arrival", 1.7f),
                                other = Clip("departure", 2.0f), click = Clip("click", 0.1f);
     kb::DB* db = nullptr;
     SoundsManager* sm = nullptr;
@@ -68,7 +68,7 @@ TEST_F(SoundsTest, ChannelsSwitchedOffStaySilentAfterARestart) {
     // Nor does a voice-over bring the music back.
     sm->Playvoiceovers(voice.get());
     EXPECT_EQ(Music(), 0.0f);
-    engine.RunFor(1.2f, 0.02f);
+    engine.RunFor(1.9f, 0.02f);
     EXPECT_EQ(Music(), 0.0f);
 }
 
@@ -85,8 +85,11 @@ TEST_F(SoundsTest, VoiceOverDucksTheMusicIgnoresASecondAndRestoresAtItsEnd) {
     sm->Playvoiceovers(other.get());  // ignored while the first plays
     EXPECT_EQ(sm->soundSource->clip.get(), voice.get());
 
-    engine.RunFor(0.9f, 0.02f);
+    // The clip is 1.7 s long: a voice-over timed by anything but its own
+    // clip (a fixed second, say) ends at the wrong moment.
+    engine.RunFor(1.6f, 0.02f);
     EXPECT_TRUE(sm->Isplaying);
+    EXPECT_FLOAT_EQ(Music(), SoundsManager::VoiceOverMusicVolume);
     engine.RunFor(0.2f, 0.02f);  // past the clip's length
     EXPECT_FALSE(sm->Isplaying);
     EXPECT_FLOAT_EQ(Music(), 0.3f);
@@ -204,7 +207,7 @@ TEST_F(SoundsTest, WorksWithoutASavedStateService) {
     engine.Frame(0.02f);
     lonely->Set_MusicStatus(false);
     lonely->Playvoiceovers(voice.get());
-    engine.RunFor(1.2f, 0.02f);
+    engine.RunFor(1.9f, 0.02f);  // past the clip's 1.7 s
     EXPECT_FALSE(lonely->Isplaying);
 }
 
