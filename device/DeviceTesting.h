@@ -3,9 +3,10 @@
 // such a device without ads.
 //
 // What must stay true:
-// - The mark ("Lowenddevice" = 1) is written when the component wakes, so it is
-//   in the store before any other component of the first scene starts (the ad
-//   service reads it in its start).
+// - The mark ("Lowenddevice" = 1) is written when the component wakes: it is
+//   in the store before any component of the first scene starts, and before
+//   any that wakes after it (the first scene lists the device check first; the
+//   ad service reads the mark when it wakes).
 // - Only a known size marks: a device whose memory is unknown (-1) or that is a
 //   desktop is never marked, and nothing here ever clears a mark once set.
 // - Vertical sync off, the physics step and the frame-rate cap are set every

@@ -15,6 +15,10 @@
 //   Materials::CollectUnused (the renderer runs it every frame; making a new
 //   copy runs it first when a renderer has gone). A Ref<Material> never
 //   dangles: it reads as empty once its material is freed.
+// - Each scene starts from its own state: before a loaded scene wakes, the
+//   sky, ambient light, fog, sun and light maps go back to their defaults and
+//   every shared material read from a file back to its file (materials made
+//   in code are their maker's to keep).
 // - Quality level, screen size and render settings are process-wide values
 //   that a front end reads every frame; setting them never needs a window.
 //
@@ -129,6 +133,10 @@ class Materials {
     static json ToJson(const Material& m);
     // Frees per-renderer copies no live renderer lists any more.
     static void CollectUnused();
+    // Puts every shared material read from a file back as its file has it,
+    // writing only those a scene changed; returns how many. Runs at each scene
+    // change, so a scene starts from the files whatever the last one wrote.
+    static int RestoreFileStates();
     // Frees every material (Refs to them read as empty). For tests and
     // shutdown, with no engine running: an engine's asset cache may still
     // point at the materials it loaded.

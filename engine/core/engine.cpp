@@ -111,6 +111,20 @@ Engine::Module* Engine::module(int slot) const {
                : nullptr;
 }
 
+namespace {
+std::vector<void (*)()>& SceneStartResets() {
+    static std::vector<void (*)()> resets;
+    return resets;
+}
+void RunSceneStartResets() {
+    for (void (*reset)() : SceneStartResets()) reset();
+}
+}  // namespace
+
+void Engine::AddSceneStartReset(void (*reset)()) {
+    if (reset) SceneStartResets().push_back(reset);
+}
+
 Engine* Engine::current() {
     return g_current;
 }
@@ -484,6 +498,7 @@ std::vector<Scene*> Engine::liveScenes() const {
 Scene* Engine::ResetActiveScene(const std::string& name) {
     UnloadScene(active_.get());
     DestroyPending();
+    RunSceneStartResets();
     active_ = std::make_unique<Scene>();
     active_->name_ = name;
     active_->loaded_ = true;
@@ -591,6 +606,7 @@ void Engine::AdvanceSceneLoad() {
 void Engine::SwitchToLoaded(std::unique_ptr<Scene> scene) {
     UnloadScene(active_.get());
     DestroyPending();
+    RunSceneStartResets();
     active_ = std::move(scene);
     active_->loaded_ = true;
     for (GameObject* r : active_->GetRootGameObjects()) RunAwakeAndEnable(r);

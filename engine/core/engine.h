@@ -48,6 +48,12 @@ class Engine {
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     static Engine* current();
+    // Run before a newly loaded scene's objects wake (and when a test resets
+    // the active scene), in the order added: the modules below game logic put
+    // what a scene owns (sky, fog, light maps, shared materials) back to where
+    // a scene starts, so nothing one scene set leaks into the next. Static, so
+    // a module registers once when the program loads.
+    static void AddSceneStartReset(void (*reset)());
 
     // A part of the engine kept in a library above this one (the physics
     // world). Every registered module is made with each engine, at the end of

@@ -26,6 +26,8 @@ struct Registry {
     // Names that failed to load: asked again (a renderer asks every frame),
     // they answer null without another log line.
     std::set<std::string> missing;
+    // Materials read from a file, as the file has them (key as in `shared`).
+    std::map<std::string, std::unique_ptr<Material>> fileStates;
 };
 
 Registry& Reg() {
@@ -51,7 +53,7 @@ Material* LoadFromFile(const std::string& key, std::string& err) {
     std::string text;
     if (!ReadContentFile(key + ".json", text, err)) return nullptr;
     json doc;
-    if (!ParseJsonText(text, doc, err)) {
+    if (!ParseJsonText(text, doc, err, ContentJsonLimits())) {
         err = key + ".json: " + err;
         return nullptr;
     }
@@ -62,6 +64,9 @@ Material* LoadFromFile(const std::string& key, std::string& err) {
         return nullptr;
     }
     m->resourceName = key;
+    auto state = std::make_unique<Material>(m->name(), m->shader);
+    state->CopyPropertiesFromMaterial(*m);
+    r.fileStates[key] = std::move(state);
     Material* raw = m.get();
     r.shared[key] = std::move(m);
     return raw;
@@ -216,9 +221,47 @@ void Materials::CollectUnused() {
         r.instances.end());
 }
 
+namespace {
+bool SameColor(const Color& a, const Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool SameSlot(const TextureSlot& a, const TextureSlot& b) {
+    return a.texture == b.texture && a.offset.x == b.offset.x && a.offset.y == b.offset.y &&
+           a.scale.x == b.scale.x && a.scale.y == b.scale.y;
+}
+template <class Map, class Eq>
+bool SameMap(const Map& a, const Map& b, Eq eq) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
+        if (i->first != j->first || !eq(i->second, j->second)) return false;
+    return true;
+}
+bool SameLook(const Material& a, const Material& b) {
+    return a.shader == b.shader && a.keywords() == b.keywords() &&
+           SameMap(a.colors(), b.colors(), SameColor) &&
+           SameMap(a.floats(), b.floats(), [](float x, float y) { return x == y; }) &&
+           SameMap(a.textures(), b.textures(), SameSlot);
+}
+}  // namespace
+
+int Materials::RestoreFileStates() {
+    Registry& r = Reg();
+    int restored = 0;
+    for (auto& [key, state] : r.fileStates) {
+        auto it = r.shared.find(key);
+        if (it == r.shared.end() || SameLook(*it->second, *state)) continue;
+        // Only a material that changed is written: an unchanged one keeps its
+        // revision, and the merged scenery drawn with it stays merged.
+        it->second->CopyPropertiesFromMaterial(*state);
+        ++restored;
+    }
+    return restored;
+}
+
 void Materials::Clear() {
     Registry& r = Reg();
     r.instances.clear();
+    r.fileStates.clear();
     r.shared.clear();
     r.aliases.clear();
     r.missing.clear();

@@ -1,10 +1,23 @@
 // Process-wide render values: the environment, quality levels and the screen.
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
 namespace kb {
+
+namespace {
+// What a scene set of the environment ends with it.
+void SceneStartReset() {
+    RenderSettings::Reset();
+    Materials::RestoreFileStates();
+}
+const bool kSceneStartReset = [] {
+    Engine::AddSceneStartReset(&SceneStartReset);
+    return true;
+}();
+}  // namespace
 
 // ---- environment ---------------------------------------------------------------
 

@@ -8,10 +8,16 @@ stay placeholders until those modes are built.
 
 Which file a scene goes into comes from the build list.
 
+The open-world scenes switch their day or night set with ModesData (day is
+the day look, the night set is the scene's own look: night, autumn or snow);
+the off-road scene, played in every weather, picks its look per weather with
+WeatherLooks. The night scene's rain brings lightning with it. Every driving
+scene has a frame-rate watcher that lowers the render size on a slow device.
+
 What must stay true: the level-manager object starts switched off (the level
 controller switches it on once the bus has loaded, which starts the level
 object's load), the load-failure panel starts hidden, and a scene carries
-one level loader only.
+one level loader only. A sky that flashes rests at exposure 0.5.
 """
 from .build_list import build_list
 from .common import *
@@ -27,7 +33,7 @@ LOOKS = {
         "ambient": [0.42, 0.46, 0.55, 1], "fog": ([0.7, 0.79, 0.9, 1], 0.004),
     },
     "night": {
-        "sky": ([0.02, 0.035, 0.1, 1], [0.09, 0.12, 0.2, 1], [0.03, 0.03, 0.04, 1], 0.7),
+        "sky": ([0.028, 0.049, 0.14, 1], [0.126, 0.168, 0.28, 1], [0.042, 0.042, 0.056, 1], 0.5),
         "sun": ([35, -35, 0], [0.45, 0.55, 0.8, 1], 0.15),
         "ambient": [0.12, 0.14, 0.22, 1], "fog": ([0.05, 0.06, 0.1, 1], 0.009),
     },
@@ -47,6 +53,9 @@ LOOKS = {
         "ambient": [0.44, 0.47, 0.52, 1], "fog": ([0.76, 0.83, 0.9, 1], 0.003),
     },
 }
+
+# The weathers of the off-road scene (LevelsData.Weather value -> look).
+COUNTRY_WEATHERS = [(0, "country"), (1, "night"), (2, "autumn"), (3, "snow")]
 
 # Scene name -> (look, environment, snowfall, tutorial at the start).
 SCENES = [
@@ -69,10 +78,49 @@ def sky_material(look):
             "floats": {"_Exposure": exposure, "_SunSize": 0.04 if look != "night" else 0.02}}
 
 
-def sun(look):
+def sun(look, name="Sun"):
     euler, color, intensity = LOOKS[look]["sun"]
-    return obj("Sun", [{"type": "Light", "color": color, "intensity": intensity}],
+    return obj(name, [{"type": "Light", "color": color, "intensity": intensity}],
                rotation=euler)
+
+
+def modes_data(look):
+    """The day set is the day look; the night set is this scene's own look (the
+    moon for the day scenes). Only the set applied at start is switched on."""
+    night = "night" if look == "day" else look
+    return [
+        obj("DayLights", [], [sun("day")], oid="daylights", active=look == "day"),
+        obj("NightLights", [], [sun(night)], oid="nightlights", active=look != "day"),
+        obj("ModesData", [{"type": "ModesData", "Materials": [], "daytexturesetting": [],
+                           "Nightexturesetting": [], "Daylights": {"ref": "daylights"},
+                           "NightLights": {"ref": "nightlights"},
+                           "Dayskybox": {"asset": "sky_day"},
+                           "NightSkybox": {"asset": "sky_%s" % night}}]),
+    ]
+
+
+def weather_looks():
+    """The off-road scene in each weather: its sky, sun, ambient light and fog,
+    and snowfall in the snow."""
+    suns, looks = [], []
+    for weather, look in COUNTRY_WEATHERS:
+        sun_id = "sun_%s" % look
+        suns.append(dict(sun(look, "Sun%s" % look.capitalize()), id=sun_id, active=weather == 0))
+        fog_color, density = LOOKS[look]["fog"]
+        objects = [{"ref": sun_id}]
+        if look == "snow":
+            objects.append({"ref": "country_snowfall"})
+        looks.append({"weather": weather, "skybox": {"asset": "sky_%s" % look},
+                      "ambientLight": LOOKS[look]["ambient"], "fogColor": fog_color,
+                      "fogDensity": density, "objects": objects})
+    snowfall = dict(snowfall_emitter(), id="country_snowfall", active=False)
+    return suns + [snowfall, obj("WeatherLooks", [{"type": "WeatherLooks", "looks": looks}])]
+
+
+def quality_watcher():
+    """Lowers the render size while the level runs below 20 frames a second."""
+    return obj("QualitySettings", [{"type": "QualitySettingsAdjuster", "thisSceneType": 1,
+                                    "timerForFPS_Low": 5}])
 
 
 def render_settings(look):
@@ -83,17 +131,27 @@ def render_settings(look):
                                    "fogColor": fog_color, "fogDensity": density}])
 
 
-def weather(snowfall):
+def snowfall_emitter():
+    return obj("Snowfall", [{"type": "ParticleEmitter", "kind": 1, "maxParticles": 4000,
+                             "fallSpeed": 1.6, "size": 0.07, "color": [1, 1, 1, 0.85]}])
+
+
+def lightning():
+    """Flashes the sky and rolls the thunder while it rains."""
+    return obj("Lightning", [{"type": "thander_effect", "thandersounds": {"ref": "thunder"}},
+                             {"type": "AudioSource", "clip": {"asset": "Thunder"},
+                              "playOnAwake": False, "volume": 0.8}], oid="thunder")
+
+
+def weather(snowfall, storms):
     rain = obj("Rain", [{"type": "ParticleEmitter", "kind": 0, "maxParticles": 3000,
                          "fallSpeed": 15, "color": [0.72, 0.77, 0.86, 0.45]},
                         {"type": "AudioSource", "clip": {"asset": "Rain"}, "loop": True,
                          "playOnAwake": True, "volume": 0.5}],
-               oid="rain", active=False)
+               [lightning()] if storms else None, oid="rain", active=False)
     out = [rain]
     if snowfall:
-        out.append(obj("Snowfall", [{"type": "ParticleEmitter", "kind": 1, "maxParticles": 4000,
-                                     "fallSpeed": 1.6, "size": 0.07,
-                                     "color": [1, 1, 1, 0.85]}]))
+        out.append(snowfall_emitter())
     return out
 
 
@@ -123,9 +181,9 @@ def controller(tutorial):
 
 
 def driving_scene(look, env, snowfall, tutorial):
-    return {"objects": [
-        sun(look),
-        render_settings(look),
+    looks = weather_looks() if env == COUNTRY else modes_data(look)
+    return {"objects": [render_settings(look)] + looks + [
+        quality_watcher(),
         controller(tutorial),
         obj("LevelManager", [{"type": "LevelsManager"}], oid="levelmanager", active=False),
         obj("Environment", [{"type": "GameplayAssetsHandler", "SpawnPointenv": {"ref": "envspawn"},
@@ -138,7 +196,7 @@ def driving_scene(look, env, snowfall, tutorial):
                          "backgroundColor": [0.16, 0.2, 0.18, 1]}]),
         event_system("loadfail_back"),
         load_fail_panel(),
-    ] + weather(snowfall)}
+    ] + weather(snowfall, look == "night")}
 
 
 def back_button():

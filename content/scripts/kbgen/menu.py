@@ -31,4 +31,6 @@ def menu_scene():
                        message_popup("menu_msg"), lowcoin_popup(),
                        privacy_panel("menu_privacy", "mpp_"), gameplay_loading(),
                        dummy_loading()], oid="canvas")
-    return {"objects": stage() + [event_system("mm_play"), ui]}
+    # The menu is always drawn at the full size, whatever a level stepped down to.
+    quality = obj("QualitySettings", [{"type": "QualitySettingsAdjuster", "thisSceneType": 0}])
+    return {"objects": stage() + [quality, event_system("mm_play"), ui]}

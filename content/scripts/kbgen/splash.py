@@ -80,7 +80,15 @@ def splash_scene():
         # Analytics starts at launch, with the services that live for the run.
         {"type": "FirebaseHandler"},
     ], oid="registry")
+    # The device check comes first: objects wake in scene order, so its
+    # low-end mark is stored before the ad service wakes and reads it.
+    device = obj("DeviceCheck", [
+        {"type": "DeviceTesting"},
+        {"type": "GPULevelChecker"},
+        {"type": "RenderSettingsManager", "minimumMemory": 0.5},
+    ])
     return {"objects": [
+        device,
         registry,
         ad_service(),
         ui_camera(NAVY),
