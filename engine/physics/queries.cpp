@@ -298,6 +298,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Vec3 origin, Vec3 direction, float m
         return World::SerialOf(a.collider) < World::SerialOf(b.collider);
     });
     std::vector<RaycastHit> out;
+    out.reserve(found.size());
     for (const Found& f : found) out.push_back(ToHit(w, f, len));
     return out;
 }
