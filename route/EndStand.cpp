@@ -33,6 +33,13 @@ KB_REFLECT(EndStand) {
 
 namespace {
 
+// The route object's name ("Stop0") for the log; the component sits on its
+// trigger point.
+std::string StageName(GameObject* g) {
+    Transform* parent = g->transform()->parent();
+    return parent ? parent->gameObject()->name() : g->name();
+}
+
 bool IsPlayer(Collider& other) {
     Rigidbody* rb = other.attachedRigidbody();
     GameObject* g = rb ? rb->gameObject() : other.gameObject();
@@ -58,7 +65,7 @@ void EndStand::OnTriggerEnter(Collider& other) {
     }
     Invoke("droppasanger", 5);
     if (hud) hud->Resetconrtrol();
-    Debug::Log("Stand " + gameObject()->name() + ": arrived");
+    Debug::Log("Stand " + StageName(gameObject()) + ": arrived");
 }
 
 void EndStand::droppasanger() {
@@ -67,7 +74,7 @@ void EndStand::droppasanger() {
     GameObject* group = pasngerdrop.get();
     called = 0;
     if (group) {
-        if (PassengerCameraHandler* cam = pickupPoints::DoorView()) cam->RightPassengerCamera();
+        if (PassengerCameraHandler* cam = pickupPoints::DoorView()) cam->ExitPassengerCamera();
         BusGadgets* gadgets = pickupPoints::Gadgets();
         if (gadgets) gadgets->DoorOpen();
         HUDListner* hud = Toolbox::HUDListner();
@@ -94,7 +101,7 @@ void EndStand::droppasanger() {
             ++called;
         }
     }
-    Debug::Log("Stand " + gameObject()->name() + ": door open, " + std::to_string(called) +
+    Debug::Log("Stand " + StageName(gameObject()) + ": door open, " + std::to_string(called) +
                " passengers off");
     Invoke("DropTimeout", called == 0 ? 1.f : closeAfter);
 }
@@ -120,7 +127,7 @@ void EndStand::PassengersOff() {
         if (auto* s = n->GetComponent<pickupPoints>()) pickupPoints::Instance = s;
         Invoke("Reversecam", 2);
         if (GameObject* c = currentpoint.get()) c->SetActive(false);
-        Debug::Log("Stand " + gameObject()->name() + ": door closed");
+        Debug::Log("Stand " + StageName(gameObject()) + ": door closed");
         return;
     }
     if (gc && gc->lvelcongrats) return;
@@ -131,7 +138,7 @@ void EndStand::PassengersOff() {
 }
 
 void EndStand::DropTimeout() {
-    Debug::Log("Stand " + gameObject()->name() + ": drop-off ends without every passenger");
+    Debug::Log("Stand " + StageName(gameObject()) + ": drop-off ends without every passenger");
     if (nextpoint) {
         PassengersOff();
         return;

@@ -1,8 +1,9 @@
 // A drop-off stand: halts the bus, and 5 s later opens the door with the
-// door view while the passengers who get off here walk out. The last one out
-// ends the drop-off: on the route's final stand the level is complete; on a
-// stand with more of the route after it (`nextpoint`, ours) the door closes,
-// the next stage appears and the player drives on, as after a stop.
+// view of the last door (the way out) while the passengers who get off here
+// walk out. The last one out ends the drop-off: on the route's final stand the
+// level is complete; on a stand with more of the route after it (`nextpoint`,
+// ours) the door closes, the next stage appears and the player drives on, as
+// after a stop.
 //
 // What must stay true:
 // - One visit: entering again while the stand is busy, or after it is done,

@@ -27,7 +27,8 @@ KB_REFLECT(PassengerCameraHandler) {
         .op("RightPassengerCamera", &PassengerCameraHandler::RightPassengerCamera)
         .op("LeftPassengerCamera", &PassengerCameraHandler::LeftPassengerCamera)
         .op("ReverseBackCamera", &PassengerCameraHandler::ReverseBackCamera)
-        .op("set_StatusStunt", &PassengerCameraHandler::set_StatusStunt);
+        .op("set_StatusStunt", &PassengerCameraHandler::set_StatusStunt)
+        .op("ExitPassengerCamera", &PassengerCameraHandler::ExitPassengerCamera);
 }
 
 namespace {
@@ -84,6 +85,10 @@ void PassengerCameraHandler::RightPassengerCamera() {
 
 void PassengerCameraHandler::LeftPassengerCamera() {
     MoveTo(1, true);
+}
+
+void PassengerCameraHandler::ExitPassengerCamera() {
+    MoveTo(TargetpointList.size() > 2 ? 2 : 0, false);
 }
 
 void PassengerCameraHandler::ReverseBackCamera() {

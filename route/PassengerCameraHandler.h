@@ -48,6 +48,9 @@ class PassengerCameraHandler : public Component {
     void LeftPassengerCamera();
     void ReverseBackCamera();
     void set_StatusStunt();
+    // Ours: the kerb-side view of the last door (entry 2), which alighting
+    // passengers use; the right-door view when the bus lists no such entry.
+    void ExitPassengerCamera();
 
   private:
     void FindPivot();

@@ -31,6 +31,13 @@ KB_REFLECT(RefuelingController) {
 
 namespace {
 
+// The route object's name ("Stop0") for the log; the component sits on its
+// trigger point.
+std::string StageName(GameObject* g) {
+    Transform* parent = g->transform()->parent();
+    return parent ? parent->gameObject()->name() : g->name();
+}
+
 Rigidbody* PlayerBody(Collider& other) {
     Rigidbody* rb = other.attachedRigidbody();
     GameObject* g = rb ? rb->gameObject() : other.gameObject();
@@ -81,7 +88,7 @@ void RefuelingController::OnTriggerEnter(Collider& other) {
         popup->SetActive(true);
     }
     Show(Fuelpoint, false);
-    Debug::Log("Fuel station " + gameObject()->name() + ": refill offered");
+    Debug::Log("Fuel station " + StageName(gameObject()) + ": refill offered");
 }
 
 void RefuelingController::Paid() {

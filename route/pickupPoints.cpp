@@ -34,6 +34,13 @@ KB_REFLECT(pickupPoints) {
 
 namespace {
 
+// The route object's name ("Stop0") for the log; the component sits on its
+// trigger point.
+std::string StageName(GameObject* g) {
+    Transform* parent = g->transform()->parent();
+    return parent ? parent->gameObject()->name() : g->name();
+}
+
 GameObject* PlayerBus() {
     GameplayController* gc = Toolbox::GameplayController();
     return gc ? gc->SelectedVehiclePrefab.get() : nullptr;
@@ -89,7 +96,7 @@ void pickupPoints::OnTriggerEnter(Collider& other) {
     Invoke("EnablePassengers", 2);
     if (last) Invoke("CompleteLevell", 13);
     if (hud) hud->Resetconrtrol();
-    Debug::Log("Bus stop " + gameObject()->name() + ": arrived");
+    Debug::Log("Bus stop " + StageName(gameObject()) + ": arrived");
 }
 
 void pickupPoints::EnablePassengers() {
@@ -115,7 +122,7 @@ void pickupPoints::EnablePassengers() {
         ++called;
     }
     if (GameObject* m = ParkingpointAnimated.get()) m->SetActive(false);
-    Debug::Log("Bus stop " + gameObject()->name() + ": door open, " + std::to_string(called) +
+    Debug::Log("Bus stop " + StageName(gameObject()) + ": door open, " + std::to_string(called) +
                " passengers called");
     // Bounded: nobody to board closes now; otherwise the wait has a limit
     // (the last stop closes at 11 s on its own).
@@ -152,7 +159,7 @@ void pickupPoints::disablepasenger() {
     }
     // Free drag again; the controls stay hidden until the camera is back.
     if (gc) gc->Hold(PassengerCameraHandler::kPassengerHold, {-1, false, true, false});
-    Debug::Log("Bus stop " + gameObject()->name() + ": door closed");
+    Debug::Log("Bus stop " + StageName(gameObject()) + ": door closed");
     // Scheduled operations still run on a switched-off object (Reversecam,
     // and CompleteLevell on the last stop).
     if (GameObject* c = currentpoint.get()) c->SetActive(false);

@@ -29,6 +29,9 @@ TEST_F(RouteTest, TheLastPassengerOffAtTheFinalStandCompletesTheLevel) {
     float opened = Until([&] { return gadgets->doorOpen; }, 6);
     EXPECT_NEAR(opened, 5, 0.05);
     EXPECT_TRUE(group->activeSelf());
+    // The view is of the last door, the one they leave by.
+    ASSERT_EQ(cam->TargetpointList.size(), 3u);
+    EXPECT_EQ(cam->TargetPoint.get(), cam->TargetpointList[2].get());
     ASSERT_EQ(gc->Passengerslist.size(), 4u);
     // Each starts on its seat, inside the bus.
     kb::GameObject* first = group->transform()->GetChild(0)->gameObject();

@@ -176,6 +176,24 @@ TEST_F(RouteTest, OnlyTheStopsOwnPassengersCountOnceEachAndTheLastClosesItsOwnSt
     EXPECT_EQ(log.Count("Pickpassengers isLastPassenger"), 1);
 }
 
+TEST_F(RouteTest, TheLastStopClosesAtElevenSecondsAndCompletesTheLevelAtThirteen) {
+    Level(0, 0);
+    kb::GameObject* point = Point("Stop0");
+    auto* stop = point->GetComponent<kb::pickupPoints>();
+    stop->nextpoint = nullptr;  // nothing after it: the last stop
+    // Passengers who take their time: the stop does not wait for them.
+    for (kb::GameObject* p : Children(stop->StandPasengers.get()))
+        p->GetComponent<kb::SplineFollower>()->speed = 0.05f;
+    IntoTrigger(point);
+    ASSERT_GE(Until([&] { return stop->visiting; }, 0.5f), 0);
+    float closed = Until([&] { return stop->closed; }, 12);
+    EXPECT_NEAR(closed, 11, 0.05);
+    EXPECT_FALSE(gc->levelComplete);
+    float complete = Until([&] { return gc->levelComplete; }, 3);
+    EXPECT_NEAR(closed + complete, 13, 0.05);
+    EXPECT_TRUE(hud->CompletePanel->activeSelf());
+}
+
 TEST_F(RouteTest, TheDoorViewTurnsToItsViewPointsRotation) {
     Level(0, 0);
     kb::Transform* view = cam->TargetpointList[0].get();

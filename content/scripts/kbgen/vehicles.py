@@ -11,9 +11,11 @@ and these named children, which the level's parts look up by name (each
 also has an id, given in brackets, for references within the prefab):
   Door, Door2, ...         [door, door2] the door models (boarding at Door,
                            alighting at the last door, all on the kerb side, +X)
-  CameraPoints/DoorViewRight, DoorViewLeft   [doorview_right, doorview_left]
+  CameraPoints/DoorViewRight, DoorViewLeft, DoorViewExit
+                           [doorview_right, doorview_left, doorview_exit]
                            where the driving camera's pivot goes to watch the
-                           right (kerb-side) or left door; no rotation
+                           right (kerb-side) or left door, or the last door on
+                           the kerb side; no rotation
   FollowPivot              [follow_pivot] the point the follow camera looks
                            at and keeps its distance from: near the back and
                            high, so one distance suits a short and a long bus
@@ -188,9 +190,12 @@ def camera_points(geo):
     view. The right one is on the kerb side."""
     z = geo["doors"][0][1] - 7.5
     x = geo["width"] / 2 + 4.0
+    # The same view of the last door, which passengers leave by.
+    exit_z = geo["doors"][-1][1] - 7.5
     return point("CameraPoints", (0, 0, 0), children=[
         point("DoorViewRight", (x, 2.6, z), oid="doorview_right"),
-        point("DoorViewLeft", (-x, 2.6, z), oid="doorview_left")])
+        point("DoorViewLeft", (-x, 2.6, z), oid="doorview_left"),
+        point("DoorViewExit", (x, 2.6, exit_z), oid="doorview_exit")])
 
 
 def follow_pivot(geo):
@@ -300,7 +305,8 @@ def passenger_gadgets(geo):
              "Droppath": [{"ref": "alight%d" % k} for k in range(4)],
              "OtherDoors": [{"ref": d} for d in doors[1:]]},
             {"type": "PassengerCameraHandler",
-             "TargetpointList": [{"ref": "doorview_right"}, {"ref": "doorview_left"}],
+             "TargetpointList": [{"ref": "doorview_right"}, {"ref": "doorview_left"},
+                                 {"ref": "doorview_exit"}],
              "smoothrotation": 1.2}]
 
 
