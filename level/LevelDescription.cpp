@@ -11,6 +11,7 @@
 #include "platform/object.h"
 #include "world/LevelRoute.h"
 #include "world/RoadNetwork.h"
+#include "world/RouteCinematics.h"
 #include "world/RouteLooks.h"
 #include "world/WorldBuilder.h"
 
@@ -356,6 +357,8 @@ json BuildObject(const Placed& p, const LanePath& lane, const std::string& nextI
         n["children"] = looks::SpeedSignLook(kerb);
     }
     if (p.chain) {
+        // The way from the stage to the bus, drawn while the stage is the next one.
+        for (const json& c : route_scenes::GuideLine()) pointComps.push_back(c);
         point["components"] = pointComps;
         n["children"].push_back(point);
     }
@@ -366,8 +369,9 @@ json BuildObject(const Placed& p, const LanePath& lane, const std::string& nextI
 
 bool LevelDescription::Generate(const std::string&, const json& d, json& prefab, std::string& err) {
     static const std::set<std::string> members = {
-        "kind",     "world",       "route", "spawn",   "objective",   "stops", "stands",
-        "stations", "checkpoints", "coins", "hurdles", "speedLimits", "finish"};
+        "kind",    "world",       "route",    "spawn",       "objective",
+        "stops",   "stands",      "stations", "checkpoints", "coins",
+        "hurdles", "speedLimits", "finish",   "flybys",      "cutscenes"};
     if (!CheckMembers(d, "", members, "a level description", err)) return false;
     if (!d.contains("world") || !d["world"].is_string())
         return Reader::Fail(err, "world: expected \"city\" or \"offroad\"");
@@ -451,6 +455,24 @@ bool LevelDescription::Generate(const std::string&, const json& d, json& prefab,
         refs.push_back({{"ref", all[i].id}});
         kinds.push_back(all[i].kind);
         distances.push_back(ShortestFloat(all[i].at));
+    }
+
+    // The scripted views: a fly-by or a cutscene where the bus crosses a line.
+    for (const char* list : {"flybys", "cutscenes"}) {
+        if (!d.contains(list)) continue;
+        if (!d[list].is_array()) return Reader::Fail(err, std::string(list) + ": expected a list");
+        for (size_t i = 0; i < d[list].size(); ++i) {
+            const std::string where = std::string(list) + "[" + std::to_string(i) + "]";
+            const json& o = d[list][i];
+            if (!o.is_object()) return Reader::Fail(err, where + ": expected an object");
+            if (!CheckMembers(o, where, {"at"}, "a scripted view", err)) return false;
+            double at = 0;
+            if (!rd.Along(o, "at", where, 15, at, err)) return false;
+            const int k = static_cast<int>(i);
+            const float a = static_cast<float>(at);
+            routeKids.push_back(list[0] == 'f' ? route_scenes::Flyby(k, lane, a)
+                                               : route_scenes::Cutscene(k, lane, a));
+        }
     }
 
     LanePose sp = lane.At(static_cast<float>(spawn));

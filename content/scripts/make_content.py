@@ -31,7 +31,9 @@ from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
 from kbgen.menu import menu_scene  # noqa: E402
 from kbgen.people import write_people  # noqa: E402
+from kbgen.route_scenes import write_route_scenes  # noqa: E402
 from kbgen.splash import splash_scene  # noqa: E402
+from kbgen.traffic import write_traffic  # noqa: E402
 from kbgen.vehicles import write_vehicles  # noqa: E402
 
 
@@ -51,6 +53,8 @@ def main():
     write_hud()
     write_vehicles()
     write_people()
+    write_traffic()
+    write_route_scenes()
     write_camera_rig()
     write_materials()
     write_catalog()

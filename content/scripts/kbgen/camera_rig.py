@@ -3,6 +3,9 @@
   Vehiclecamera [FollowCamera]   the rig; moves behind the bus
     Pivot                        what the door view slides (FollowCamera.pivot)
       Camera [Camera]            tagged "MainCamera", far plane 600 m
+        TrafficZone              the traffic's spawner zone round the camera
+                                 (PedestrianSpawner; a kinematic trigger, 75 m
+                                 across, on the "TrafficZone" layer 9)
 
 Targeting: FollowCamera.target left empty finds the active object tagged
 "Player" and looks at its child "FollowPivot" (every bus prefab has one), so
@@ -21,7 +24,18 @@ RIG = "prefabs/level/camera_rig.json"
 BEHIND = (13, 3.5)  # distance, height above the follow pivot
 CLOSE = (9, 2.2)
 HIGH = (17, 12)
+ZONE_RADIUS = 75  # between the manager's 60 and 80 m: waypoints entering it start movers
+# Rays of the camera's wall check skip "Ignore Raycast" (2) and the traffic
+# (8): a car passing between the bus and the camera does not pull the view in.
+CAMERA_WALLS = ~((1 << 2) | (1 << 8))
 LOOK_ABOVE = 1.0  # the point looked at, above the follow pivot: the road ahead shows over the roof
+
+
+def traffic_zone():
+    return {"name": "TrafficZone", "layer": 9, "components": [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "SphereCollider", "isTrigger": True, "radius": ZONE_RADIUS},
+        {"type": "PedestrianSpawner"}]}
 
 
 def camera_rig():
@@ -30,11 +44,12 @@ def camera_rig():
               "views": [{"distance": CLOSE[0], "height": CLOSE[1]},
                         {"distance": HIGH[0], "height": HIGH[1]}],
               "view": 0, "cycleButton": "Camera", "viewDamping": 3,
-              "avoidObstacles": True, "collisionRadius": 0.4, "releaseDamping": 1.5,
+              "avoidObstacles": True, "collisionRadius": 0.4, "collisionLayers": CAMERA_WALLS, "releaseDamping": 1.5,
               "pivot": {"ref": "rig_pivot"}}
     camera = {"name": "Camera", "id": "rig_camera", "tag": "MainCamera",
               "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3,
-                              "farClipPlane": 600}]}
+                              "farClipPlane": 600}],
+              "children": [traffic_zone()]}
     pivot = {"name": "Pivot", "id": "rig_pivot", "children": [camera]}
     return {
         "comment": "The driving camera. FollowCamera.target empty: it follows the \"FollowPivot\" "

@@ -170,6 +170,17 @@ def load_fail_panel():
                   name="LoadFailCanvas", order=50)
 
 
+# The driving camera's resting place behind the bus per world (distance,
+# height): the open country is seen from a little further and higher.
+CAMERA_VIEWS = {CITY: (13, 3.5), COUNTRY: (14, 4.2)}
+
+
+def camera_configure(env):
+    distance, height = CAMERA_VIEWS[env]
+    return obj("CameraConfigure", [{"type": "CameraConfigure", "distance": distance,
+                                    "height": height}])
+
+
 def controller(tutorial):
     return obj("GameplayController", [
         {"type": "GameplayController", "Vehiclecamera": {"ref": "camera_rig"},
@@ -185,6 +196,7 @@ def driving_scene(look, env, snowfall, tutorial):
     return {"objects": [render_settings(look)] + looks + [
         quality_watcher(),
         controller(tutorial),
+        camera_configure(env),
         obj("LevelManager", [{"type": "LevelsManager"}], oid="levelmanager", active=False),
         obj("Environment", [{"type": "GameplayAssetsHandler", "SpawnPointenv": {"ref": "envspawn"},
                              "address": env}],

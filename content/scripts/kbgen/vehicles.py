@@ -42,6 +42,7 @@ all of it on the prefabs themselves).
 import math
 
 from .bus_models import bus_models
+from .bus_lamps import indicators_lights, lamp_groups, write_lamp_materials
 from .common import *
 
 VEHICLE_NAMES = ["CITY BUS", "DOUBLE-DECKER", "COACH", "MINIBUS", "ARTICULATED", "SCHOOL BUS"]
@@ -215,7 +216,8 @@ def lights(geo):
            ("IndicatorFL", (-(w - 0.08), low, f)), ("IndicatorFR", (w - 0.08, low, f)),
            ("IndicatorRL", (-(w - 0.08), tail + 0.35, r)),
            ("IndicatorRR", (w - 0.08, tail + 0.35, r))]
-    return point("Lights", (0, 0, 0), children=[point(n, p, oid="lamp_" + n) for n, p in pts])
+    return point("Lights", (0, 0, 0), children=[point(n, p, oid="lamp_" + n) for n, p in pts]
+                 + lamp_groups(dict(pts)))
 
 
 def waypoints(pts, last_rot=None):
@@ -328,6 +330,7 @@ def drivable(i, parts):
             box,
             {"type": "VehicleController", "tuning": tuning_for(geo, h),
              "wheels": wheel_setups(geo)},
+            indicators_lights(),
         ] + passenger_gadgets(geo),
         "children": parts + extra + [camera_points(geo), follow_pivot(geo), lights(geo)]
         + walking_paths(geo) + [ticket_gates(geo)],
@@ -345,6 +348,7 @@ def garage_values(i):
 
 
 def write_vehicles():
+    write_lamp_materials()
     for rel, doc in door_animation().items():
         write(rel, doc)
     for i, (title, parts) in enumerate(bus_models()):

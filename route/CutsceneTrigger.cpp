@@ -1,0 +1,53 @@
+#include "route/CutsceneTrigger.h"
+
+#include "core/Toolbox.h"
+#include "level/GameplayController.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+
+namespace kb {
+
+KB_REFLECT(CutsceneTrigger) {
+    t.field("Cutsceneobj", &CutsceneTrigger::Cutsceneobj)
+        .field("cutscenestart", &CutsceneTrigger::cutscenestart);
+}
+
+KB_REFLECT(Cutscenehandler) {
+    t.op("AnimationEnd", &Cutscenehandler::AnimationEnd);
+}
+
+namespace {
+
+const char* const kReason = "cutscene";
+
+void DrivingView(GameplayController* gc, bool on) {
+    GameObject* rig = gc ? gc->Vehiclecamera.get() : nullptr;
+    if (Camera* cam = rig ? rig->GetComponentInChildren<Camera>(true) : nullptr)
+        cam->setEnabled(on);
+}
+
+}  // namespace
+
+void CutsceneTrigger::OnTriggerEnter(Collider& other) {
+    if (!other.CompareTag("Player") || cutscenestart) return;
+    GameplayController* gc = Toolbox::GameplayController();
+    if (gc) {
+        gc->Hold(kReason, {-1, true, false, false});
+        DrivingView(gc, false);
+        gc->HUD_Status(false);
+    }
+    if (GameObject* c = Cutsceneobj.get()) c->SetActive(true);
+    cutscenestart = true;
+}
+
+void Cutscenehandler::AnimationEnd() {
+    Debug::Log("endcutscene");
+    if (GameplayController* gc = Toolbox::GameplayController()) {
+        gc->Release(kReason);
+        DrivingView(gc, true);
+        gc->HUD_Status(true);
+    }
+    gameObject()->SetActive(false);
+}
+
+}  // namespace kb

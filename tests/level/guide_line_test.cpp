@@ -1,0 +1,73 @@
+// The two guide lines over a small walkable square: straight across open
+// mesh the line has two points, from the route object to the bus; when the
+// bus leaves the mesh the displayed path keeps its last line while the
+// golden path draws what the query answers (nothing).
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "platform/line_renderer.h"
+#include "platform/navigation.h"
+#include "route/DisplayedPath.h"
+#include "route/ShowGoldenPath.h"
+
+namespace {
+
+class GuideLineTest : public ::testing::Test {
+  protected:
+    GuideLineTest() : engine(kb::EngineConfig{"", 1}) {
+        engine.ResetActiveScene("Guide");
+        auto* ground = kb::GameObject::Create("Ground");
+        auto* surface = ground->AddComponent<kb::NavMeshSurface>();
+        surface->rectangles = {kb::NavMeshRect{}};
+        surface->rectangles[0].size = {60, 60};
+        surface->BuildNavMesh();
+        bus = kb::GameObject::Create("Bus")->transform();
+        bus->setPosition({10, 0, 20});
+    }
+    ~GuideLineTest() override { kb::NavMesh::SetActive(nullptr); }
+
+    template <class Guide>
+    Guide* MakeGuide(kb::Vec3 at) {
+        auto* g = kb::GameObject::Create("Stop");
+        g->transform()->setPosition(at);
+        g->AddComponent<kb::LineRenderer>();
+        if constexpr (std::is_same_v<Guide, kb::DisplayedPath>) g->AddComponent<kb::NavMeshAgent>();
+        auto* guide = g->AddComponent<Guide>();
+        guide->target = bus;
+        return guide;
+    }
+    kb::Engine engine;
+    kb::Transform* bus = nullptr;
+};
+
+TEST_F(GuideLineTest, StraightAcrossOpenMeshTheLineRunsFromTheStopToTheBus) {
+    auto* shown = MakeGuide<kb::DisplayedPath>({-10, 0, -20});
+    auto* golden = MakeGuide<kb::ShowGoldenPath>({-10, 0, -20});
+    engine.Frame(0.02f);
+    auto* a = shown->GetComponent<kb::LineRenderer>();
+    auto* b = golden->GetComponent<kb::LineRenderer>();
+    ASSERT_EQ(a->positionCount(), 2);
+    EXPECT_LT(kb::Distance(a->GetPosition(0), {-10, 0, -20}), 0.01f);
+    EXPECT_NEAR(a->GetPosition(1).x, 10, 0.5f);
+    EXPECT_NEAR(a->GetPosition(1).z, 20, 0.5f);
+    EXPECT_GT(a->GetPosition(1).y, 1.4f) << "raised above the mesh";
+    EXPECT_EQ(a->startWidth, 5);
+    ASSERT_EQ(b->positionCount(), 2);
+    EXPECT_NEAR(b->GetPosition(1).z, 20, 0.5f);
+    EXPECT_LT(b->GetPosition(1).y, 1.0f) << "on the mesh";
+    EXPECT_EQ(b->endWidth, 10);
+
+    // The bus drives off the mesh.
+    std::vector<kb::Vec3> last = a->GetPositions();
+    bus->setPosition({300, 0, 300});
+    engine.Frame(0.02f);
+    EXPECT_EQ(a->GetPositions(), last) << "the displayed path keeps its last line";
+    EXPECT_EQ(b->positionCount(), 0) << "the golden path has nothing to draw";
+    // Back on: both follow again.
+    bus->setPosition({-10, 0, 25});
+    engine.Frame(0.02f);
+    EXPECT_NEAR(a->GetPosition(a->positionCount() - 1).z, 25, 0.5f);
+    EXPECT_NEAR(b->GetPosition(b->positionCount() - 1).z, 25, 0.5f);
+}
+
+}  // namespace
