@@ -26,6 +26,7 @@ from kbgen import common  # noqa: E402
 from kbgen.build_list import build_list  # noqa: E402
 from kbgen.camera_rig import write_camera_rig  # noqa: E402
 from kbgen.catalog import write_catalog  # noqa: E402
+from kbgen.chase import write_chase  # noqa: E402
 from kbgen.hud import write_hud  # noqa: E402
 from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
@@ -35,6 +36,7 @@ from kbgen.route_scenes import write_route_scenes  # noqa: E402
 from kbgen.splash import splash_scene  # noqa: E402
 from kbgen.traffic import write_traffic  # noqa: E402
 from kbgen.vehicles import write_vehicles  # noqa: E402
+from kbgen.zigzag import write_zigzag  # noqa: E402
 
 
 def main():
@@ -50,6 +52,8 @@ def main():
     common.write(scenes.file("Splash"), splash_scene())
     common.write(scenes.file("Menu"), menu_scene())
     write_level_scenes()
+    write_zigzag()
+    write_chase()
     write_hud()
     write_vehicles()
     write_people()

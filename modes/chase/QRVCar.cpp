@@ -251,8 +251,16 @@ void QRVCar::ChangeHealth(float v) {
     if (dead_ || dying_) return;  // a wreck takes no more hits
     health = std::min(health + v, healthMax);
     const float fraction = healthMax > 0 ? Clamp01(health / healthMax) : 0.f;
-    if (GameObject* fill = healthBarFill.get())
-        if (auto* image = fill->GetComponent<Image>()) image->fillAmount = fraction;
+    // The bar over a car is an image filled to the fraction, or a shape in the
+    // world stretched to it from its left end.
+    if (GameObject* fill = healthBarFill.get()) {
+        if (auto* image = fill->GetComponent<Image>()) {
+            image->fillAmount = fraction;
+        } else {
+            Vec3 s = fill->transform()->localScale();
+            fill->transform()->setLocalScale({std::max(fraction, 0.001f), s.y, s.z});
+        }
+    }
     const bool player = isPlayer();
     if (player && v < 0)
         if (Camera* cam = Camera::main())

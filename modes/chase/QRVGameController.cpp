@@ -110,6 +110,7 @@ void QRVGameController::StartGame() {
     if (QRVCar* tmpl = playerObject.get()) {
         GameObject* live = Instantiate(tmpl->gameObject(), Vec3{}, tmpl->transform()->rotation());
         if (live) {
+            live->setName(tmpl->gameObject()->name());
             live->setTag("Player");
             live->SetActive(true);
             playerObject = live->GetComponent<QRVCar>();
@@ -121,7 +122,10 @@ void QRVGameController::StartGame() {
     if (auto* spawner = GetComponent<QRVSpawnAroundObject>()) spawner->isSpawning = true;
     modes::Show(gameCanvas.get(), true);
     modes::Show(healthCanvas.get(), true);
-    if (playerObject) playerObject->ChangeHealth(0);
+    // The on-screen wheel steers on a phone only; elsewhere keys, a stick or
+    // the screen halves do, so it is not shown there.
+    if (Slider* wheel = steeringWheel.get())
+        wheel->gameObject()->SetActive(Device::deviceType() == DeviceType::Handheld);
     if (GameObject* fx = readyGoEffect.get())
         if (GameObject* c = Instantiate(fx)) c->SetActive(true);
     gameStarted = true;

@@ -163,6 +163,9 @@ void QRVShop::SelectItem() {
             return;
         }
         gc->playerObject = CarOf(item);
+        // The car driven is the one the shop opens on next time, also when it
+        // was bought just now and never shown again.
+        Settings::SetInt(currentItemKey, currentItem);
         DropIcon();
         modes::Show(shopCamera.get(), false);
         gameObject()->SetActive(false);

@@ -11,6 +11,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace kb::Zigzag {
 
@@ -208,7 +209,10 @@ void WENGameController::LateUpdate() {
         Vec3 c = cameraObject->position();
         cameraObject->setPosition({p.x, c.y, p.z});
     }
-    if (messageObject) messageObject->transform()->setPosition(p);
+    // A message drawn in the interface stays where its layout puts it; one in
+    // the world rides with the vehicle.
+    if (GameObject* m = messageObject.get(); m && !m->GetComponent<RectTransform>())
+        m->transform()->setPosition(p);
 }
 
 bool WENGameController::OnRoad(Vec3 p) const {

@@ -3,8 +3,7 @@ Night, Autumn, Snow), the Career scene (the open world when a level names no
 weather) and the off-road scene. Each holds the level controller, the loaders
 of the environment and the level object, the camera rig, the HUD, the sun,
 the sky and fog of its weather, rain ready to be switched on, and the panel
-that says a load failed with a way back to the menu. The side modes' scenes
-stay placeholders until those modes are built.
+that says a load failed with a way back to the menu.
 
 Which file a scene goes into comes from the build list.
 
@@ -67,8 +66,9 @@ SCENES = [
     ("Offroad", "country", COUNTRY, False, False),
 ]
 
-# Side modes, still placeholders: scene name -> title.
-PLACEHOLDERS = [("ZIGZAG", "ZIGZAG"), ("PoliceChase", "POLICE CHASE")]
+# Scenes still to be built, shown as placeholders: scene name -> title (none
+# now: the side modes' scenes come from zigzag.py and chase.py).
+PLACEHOLDERS = []
 
 
 def sky_material(look):
