@@ -37,7 +37,11 @@ Routine Async_Loading::LoadScene() {
             s->fillAmount = s->fillAmount.value() + Time::deltaTime() * LoadTime;
         if (Text* t = loadingText.get())
             t->text = std::to_string(static_cast<int>(std::round(op->progress * 100))) + "%";
-        if (op->progress >= 0.9f) op->allowSceneActivation = true;
+        // Ready, and the bar has filled: a quick load would otherwise show
+        // the screen for a frame or two, a flash rather than a loading screen.
+        Image* bar = loadingSlider.get();
+        if (op->progress >= 0.9f && (!bar || bar->fillAmount.value() >= 1.f))
+            op->allowSceneActivation = true;
         co_await NextFrame{};
     }
     // An empty or unknown name (the free mode stores none) fails at once: say

@@ -1,5 +1,6 @@
 // The gameplay loading screen with a percentage: loads the saved scene name in
-// the background, holding activation until the load is ready.
+// the background, holding activation until the load is ready and the bar
+// (filling at LoadTime per second) is full, so the screen is seen.
 #pragma once
 
 #include <memory>

@@ -57,17 +57,23 @@ TEST_F(FlowTest, BackgroundLoaderShowsPercentAndActivatesTheSavedScene) {
     bar->AddComponent<kb::RectTransform>();
     l->loadingSlider = bar->AddComponent<kb::Image>();
     l->loadingSlider->fillAmount = 0;
+    l->LoadTime = 2;  // full after half a second
     kb::Time::setTimeScale(0.03f);
     panel->SetActive(true);
     EXPECT_FLOAT_EQ(kb::Time::timeScale(), 1.f);
     kb::Ref<kb::Text> percent(l->loadingText.get());
     std::string seen;
-    for (int i = 0; i < 20 && ActiveScene() != "Autumn"; ++i) {
+    int frames = 0;
+    for (; frames < 40 && ActiveScene() != "Autumn"; ++frames) {
         engine_->Frame(0.05f);
         if (percent) seen = percent->text;
     }
     EXPECT_EQ(ActiveScene(), "Autumn");
     EXPECT_EQ(seen.back(), '%');
+    // The marker scene is ready at once; the screen still stays until its bar
+    // is full (10 frames of 0.05 s), so it never just flashes.
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 13);
 }
 
 TEST_F(FlowTest, BackgroundLoaderSaysSoWhenTheSceneDoesNotExist) {

@@ -118,10 +118,26 @@ def glow(name, pos, size, amin=(0.5, 0.5), color=YELLOW):
                                   "easeType": "InOutSine"}}])
 
 
-def icon_button(name, oid, glyph, caption, calls, r, color=BLUE):
-    """A round button with a glyph and a caption under it (rate, more games)."""
-    return obj(name, [r, img(color, "builtin/circle"), button_comp(calls)], [
-        obj("Glyph", [stretch(), txt(glyph, 54)]),
+HALO = [1.0, 0.8, 0.45, 1]
+
+
+def halo(name, pos, size, amin=(0.5, 0.5), color=HALO):
+    """A soft light that breathes behind a call to action (alpha back and
+    forth): a light warm colour with a soft edge, so over the night-blue
+    panels it reads as light, never as a muddy border."""
+    w, h = size
+    return obj(name, [rect(amin, pos=pos, size=(w + 60, h + 60)),
+                      img(color, "builtin/glow", False, imageType=1),
+                      {"type": "UITweenAnimationHandler", "EnableAlpha": True,
+                       "_alpha": {"Start": 0.3, "End": 0.85, "time": 0.9, "delay": 0.2,
+                                  "easeType": "InOutSine"}}])
+
+
+def icon_button(name, oid, glyph, caption, calls, r, color=BLUE, glyph_color=WHITE, icon=None):
+    """A round button with a glyph (or a picture drawn from shapes, `icon`)
+    and a caption under it (rate, more games)."""
+    face = icon if icon is not None else [obj("Glyph", [stretch(), txt(glyph, 54, glyph_color)])]
+    return obj(name, [r, img(color, "builtin/circle"), button_comp(calls)], face + [
         obj("Caption", [rect((0.5, 0), pos=(0, -30), size=(190, 36)), txt(caption, 24, SOFT)]),
     ], oid=oid)
 
@@ -163,6 +179,12 @@ def event_system(first):
                                 "upButton": "UIUp", "downButton": "UIDown",
                                 "leftButton": "UILeft", "rightButton": "UIRight",
                                 "submitButton": "UISubmit"}])
+
+
+def select_on_show(*ids):
+    """Selects the first shown of these controls whenever the panel is shown,
+    so Enter alone presses it (its main button)."""
+    return {"type": "SelectOnShow", "targets": [{"ref": i} for i in ids]}
 
 
 def canvas(children, name="Canvas", comps=None, oid=None, order=0):

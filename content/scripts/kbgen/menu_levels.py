@@ -28,11 +28,12 @@ def level_tile(i):
             obj("Number", [rect(pos=(0, -10), size=(200, 130)), txt(str(i + 1), 110)],
                 oid=tid + "_no"),
             obj("Stars", [rect((0.5, 0), pos=(0, 40), size=(200, 40)),
-                          txt("* * *", 34, [1, 0.82, 0.18, 0.5])]),
+                          txt("\u2605 \u2605 \u2605", 34, [1, 0.82, 0.18, 0.5])]),
         ], oid=tid + "_face"),
         obj("Lock", [rect(size=(230, 300)), img([0.02, 0.04, 0.08, 0.72], "builtin/panel"),
                      button_comp([call(tid, "OnPress_LevelLockButton", objarg=tid)])],
-            [padlock(70, (0, 0))], oid=tid + "_lock", active=False),
+            # Below the number, so a locked "10" still reads as 10.
+            [padlock(52, (0, -92))], oid=tid + "_lock", active=False),
         obj("WatchVideo", [rect((0.5, 0), pos=(0, -20), size=(200, 60)),
                            img(GREEN, "builtin/pill"),
                            button_comp([call(tid, "On_presswatchvideo")])],
@@ -55,14 +56,14 @@ def level_selection():
                                    "content": {"ref": "lvl_content"},
                                    "PlayButon": {"ref": "ls_play"}, "tileWidth": 230,
                                    "tileSpacing": 40},
-                                  {"type": "ChapterSelection"}],
+                                  {"type": "ChapterSelection"}, select_on_show("ls_play")],
                [obj("Glow", [stretch(), img([0.25, 0.45, 0.8, 0.35], "builtin/vignette", False)])]
                + header("SELECT LEVEL", [call("levelsel", "OnPress_Back")], "ls_back") + [
                    obj("Chapter", [rect((0.5, 1), pos=(0, -190), size=(900, 50)),
                                    txt("Finish a level to open the next one", 32, SOFT, MC,
                                        False)]),
                    view,
-                   glow("PlayGlow", (-230, 110), (396, 166), (1, 0)),
+                   halo("PlayGlow", (-230, 110), (396, 166), (1, 0)),
                    button("Play", "ls_play", "PLAY", [call("levelsel", "OnPress_Play")],
                           rect((1, 0), pos=(-230, 110), size=(360, 130)), ORANGE, 60),
                ], oid="levelsel", active=False)

@@ -2,10 +2,17 @@
 """
 from .common import *
 
+def more_games_icon():
+    """Four rounded tiles, two by two: a shelf of other games."""
+    return obj("Tiles", [rect(size=(56, 56))], [
+        shape("Tile%d" % i, (-14 + 28 * (i % 2), 14 - 28 * (i // 2)), (24, 24), WHITE,
+              "builtin/rounded") for i in range(4)])
+
+
 def main_menu():
     m = "mainmenu"
     side = obj("Buttons", [rect((0, 0.5), pos=(420, -60), size=(600, 700))], [
-        glow("PlayGlow", (0, -80), (596, 186), (0.5, 1)),
+        halo("PlayGlow", (0, -80), (596, 186), (0.5, 1)),
         button("Play", "mm_play", "PLAY", [call(m, "OnPress_Next")],
                rect((0.5, 1), pos=(0, -80), size=(560, 150)), ORANGE, 72),
         button("Vehicles", "mm_shop", "GARAGE", [call(m, "On_Press_Shop")],
@@ -27,7 +34,8 @@ def main_menu():
                       img([0.06, 0.06, 0.08, 1], raycast=False)]),
          obj("Kerb", [rect((0, 0), (1, 0), (0, 70), (0, 10), pivot=(0.5, 0)),
                       img(YELLOW, raycast=False)])])
-    return obj("MainMenu", [stretch(), img(NAVY2), {"type": "MainMenuListner"}], [
+    return obj("MainMenu", [stretch(), img(NAVY2), {"type": "MainMenuListner"},
+                            select_on_show("mm_play")], [
         obj("Glow", [stretch(), img([0.25, 0.45, 0.8, 0.4], "builtin/vignette", False)]),
         city,
         bus_icon(0.8, (400, 335), ORANGE),
@@ -37,10 +45,12 @@ def main_menu():
         side,
         button("WatchVideo", "mm_video", "FREE +100", [call(m, "OnPress_WatchVideo")],
                rect((1, 0.5), pos=(-560, -90), size=(420, 100)), GREEN, 40),
-        icon_button("RateUs", "mm_rate", "*", "RATE US", [call(m, "OnPress_RateUs")],
-                    rect((1, 0), pos=(-330, 190), size=(110, 110)), [0.95, 0.7, 0.1, 1]),
-        icon_button("MoreGames", "mm_more", "+", "MORE GAMES", [call(m, "OnPress_MoreGames")],
-                    rect((1, 0), pos=(-130, 190), size=(110, 110)), [0.3, 0.6, 0.95, 1]),
+        icon_button("RateUs", "mm_rate", "\u2605", "RATE US", [call(m, "OnPress_RateUs")],
+                    rect((1, 0), pos=(-330, 190), size=(110, 110)), [0.95, 0.7, 0.1, 1],
+                    glyph_color=NAVY),
+        icon_button("MoreGames", "mm_more", "", "MORE GAMES", [call(m, "OnPress_MoreGames")],
+                    rect((1, 0), pos=(-130, 190), size=(110, 110)), [0.3, 0.6, 0.95, 1],
+                    icon=[more_games_icon()]),
         icon_button("Privacy", "mm_privacy", "i", "PRIVACY", [call(m, "OnPress_PrivacyPolicy")],
                     rect((1, 0), pos=(-530, 190), size=(110, 110)), GREY),
     ], oid=m)

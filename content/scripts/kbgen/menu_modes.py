@@ -96,7 +96,8 @@ def mode_selection():
                                   "content": {"ref": "mode_content"},
                                   "ModesItem": [{"ref": "mode%d" % k} for k in range(6)],
                                   "Modes": [{"ref": "mode%d" % k} for k in range(6)],
-                                  "Hover": [{"ref": "mode%d_hover" % k} for k in range(6)]}],
+                                  "Hover": [{"ref": "mode%d_hover" % k} for k in range(6)]},
+                                 select_on_show("mode0")],
                [obj("Glow", [stretch(), img([0.25, 0.45, 0.8, 0.35], "builtin/vignette", False)])]
                + header("SELECT MODE", [call("modesel", "OnPress_Back")], "ms_back") + [view,
                obj("Hint", [rect((0.5, 0), pos=(0, 60), size=(1200, 50)),

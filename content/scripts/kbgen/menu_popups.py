@@ -10,7 +10,8 @@ from .common import *
 def privacy_panel(oid, prefix):
     """The privacy notice: its answer is recorded before anything else loads."""
     return obj("PrivacyPolicy", [stretch(), img([0.02, 0.04, 0.09, 0.9]),
-                                 {"type": "PrivacyPolicyListner"}], [
+                                 {"type": "PrivacyPolicyListner"},
+                                 select_on_show(prefix + "yes")], [
         obj("Window", [rect(size=(1120, 660)), img(PANEL, "builtin/panel")], [
             obj("Ribbon", [rect((0.5, 1), size=(700, 92)), img(BLUE, "builtin/pill")], [
                 obj("Title", [stretch(), txt("YOUR PRIVACY", 46)])]),
@@ -37,7 +38,7 @@ def message_popup(oid, name="MessagePopup", title="MESSAGE"):
         button("OK", oid + "_ok", "OK", [call(oid, "OnPress_Okay")],
                rect((0.5, 0), pos=(0, 90), size=(360, 110)), GREEN),
     ], comps=[{"type": "MessageListner", "messageTxt": {"ref": oid + "_msg"},
-               "HeaderTxt": {"ref": oid + "_title"}}])
+               "HeaderTxt": {"ref": oid + "_title"}}, select_on_show(oid + "_ok")])
 
 
 def slider(name, oid, label, y, op):
@@ -99,7 +100,8 @@ def settings_popup():
                         txt("V", 26, GREY, MR, False)], oid="set_version"),
     ], comps=[{"type": "SettingsListner", "soundSlider": {"ref": "set_sound"},
                "musicSlider": {"ref": "set_music"}, "versionTxt": {"ref": "set_version"},
-               "soundToggle": {"ref": "set_soundon"}, "musicToggle": {"ref": "set_musicon"}}])
+               "soundToggle": {"ref": "set_soundon"}, "musicToggle": {"ref": "set_musicon"}},
+              select_on_show("set_close")])
 
 
 def quit_popup():
@@ -110,12 +112,13 @@ def quit_popup():
         button("MoreGames", "q_more", "MORE GAMES", [call(q, "OnPress_visitmoregames")],
                rect((0.5, 0.5), pos=(-200, -40), size=(340, 80)), BLUE, 30),
         button("RateUs", "q_rate", "RATE US", [call(q, "OnPress_rateus")],
-               rect((0.5, 0.5), pos=(200, -40), size=(340, 80)), [0.95, 0.7, 0.1, 1], 30),
+               rect((0.5, 0.5), pos=(200, -40), size=(340, 80)), [0.95, 0.7, 0.1, 1], 30,
+               label_color=NAVY),
         button("No", "q_no", "NO", [call(q, "OnPress_No")],
                rect((0.5, 0), pos=(-200, 90), size=(340, 110)), GREEN),
         button("Yes", "q_yes", "YES", [call(q, "OnPress_Yes")],
                rect((0.5, 0), pos=(200, 90), size=(340, 110)), RED),
-    ], comps=[{"type": "QuitListner"}], title_color=RED)
+    ], comps=[{"type": "QuitListner"}, select_on_show("q_no")], title_color=RED)
 
 
 def sure_popup():
@@ -128,7 +131,7 @@ def sure_popup():
                rect((0.5, 0), pos=(-200, 90), size=(340, 110)), GREY),
         button("Yes", "sure_yes", "YES", [call(s, "OnPress_Yes")],
                rect((0.5, 0), pos=(200, 90), size=(340, 110)), ORANGE),
-    ], comps=[{"type": "SureListner"}])
+    ], comps=[{"type": "SureListner"}, select_on_show("sure_no")])
 
 
 def lowcoin_popup():
@@ -141,13 +144,13 @@ def lowcoin_popup():
                rect((0.5, 0), pos=(-200, 90), size=(340, 110)), GREEN, 40),
         button("Close", "lc_close", "CLOSE", [call("lowcoin", "OnPress_Close")],
                rect((0.5, 0), pos=(200, 90), size=(340, 110)), GREY),
-    ], comps=[{"type": "LowCoinVehicleBuy"}])
+    ], comps=[{"type": "LowCoinVehicleBuy"}, select_on_show("lc_video", "lc_close")])
 
 
 def gameplay_loading():
     return obj("GameplayLoading", [stretch(), img(NAVY),
                                    {"type": "Async_Loading", "loadingSlider": {"ref": "gl_fill"},
-                                    "loadingText": {"ref": "gl_pct"}, "LoadTime": 0.6}], [
+                                    "loadingText": {"ref": "gl_pct"}, "LoadTime": 1.4}], [
         obj("Glow", [stretch(), img([0.25, 0.45, 0.8, 0.4], "builtin/vignette", False)]),
         obj("Logo", [rect(pos=(0, 200), size=(1200, 170)), txt("KERBSIDE", 140)]),
         obj("Tip", [rect(pos=(0, 40), size=(1400, 60)),

@@ -53,7 +53,8 @@ def vehicle_selection():
                                      "unlockBtn": {"ref": "vs_price"},
                                      "vehicleCost": {"ref": "vs_cost"},
                                      "BarHover": [{"ref": "vs_hover%d" % i} for i in range(n)],
-                                     "vehicleSpawnPosition": {"ref": "display"}}],
+                                     "vehicleSpawnPosition": {"ref": "display"}},
+                                    select_on_show("vs_play", "vs_buy")],
                children, oid=g, active=False)
 
 

@@ -220,6 +220,17 @@ bool TextureCache::Paint(const std::string& name, std::vector<unsigned char>& ou
             float a = std::clamp(0.5f - d / 32.f, 0.f, 1.f);
             return Rgba{0, 0, 0, a * a * 0.8f};
         });
+    } else if (name == "glow") {
+        // A soft light round a call to action: white (tinted by the image),
+        // fading out from a rounded rectangle; sliced, so it fits any button.
+        size = 96;
+        border = 40;
+        Fill(out, size, [](float, float, int x, int y) {
+            float d = RoundedRectDistance(static_cast<float>(x) + 0.5f,
+                                          static_cast<float>(y) + 0.5f, 96, 24, 16);
+            float a = std::clamp(0.5f - d / 32.f, 0.f, 1.f);
+            return Rgba{1, 1, 1, a * a};
+        });
     } else if (name == "vignette") {
         Fill(out, size, [](float u, float v, int, int) {
             float dx = u - 0.5f, dy = v - 0.5f;
