@@ -10,6 +10,7 @@
 #include "route/RefuelListener.h"
 #include "route/RefuelingController.h"
 #include "route_fixture.h"
+#include "tests/level_hud/hud_fixture.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(StationTest, NinetyNineCoinsGetTheNoticeKeepTheirCoinsAndTheBusBackWithou
     EXPECT_FALSE(gc->reachedbusstop);
     EXPECT_FALSE(station->paid);
     StepFor(5);
-    EXPECT_FLOAT_EQ(vc->fuelTank < 10.01f ? 1 : 0, 1) << "no fuel was given";
+    EXPECT_LE(vc->fuelTank, 10.0f) << "no fuel was given";
     EXPECT_EQ(station->fillSteps, 0);
 }
 
@@ -88,6 +89,59 @@ TEST_F(StationTest, AVideoWithNoAdServiceSaysNoVideoTakesTheCoverDownAndLetsTheB
     EXPECT_FALSE(popup->activeSelf());
     EXPECT_FALSE(Held()) << gc->hold.Describe();
     EXPECT_FALSE(station->paid);
+}
+
+TEST_F(StationTest, AWatchedVideoPaysThisStationsRefillThroughTheAdService) {
+    auto* ads = kb::GameObject::Create("Ads")->AddComponent<kbtest::ScriptedAds>();
+    ads->rewardedReady = true;
+    AtStation(0);
+    listener->OnPress_watchvideo();
+    EXPECT_EQ(ads->rewardedLoads, 1);
+    EXPECT_TRUE(listener->AdBreakCover->activeSelf()) << "a cover while the video comes";
+    StepFor(7.9f);
+    EXPECT_EQ(ads->rewardedShows, 0);
+    StepFor(0.2f);
+    ASSERT_EQ(ads->rewardedShows, 1);
+    EXPECT_FALSE(station->paid) << "nothing before the reward";
+    ads->lastReward();
+    EXPECT_TRUE(station->paid);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(listener->AdBreakCover->activeSelf());
+    ASSERT_GE(Until([&] { return station->done; }, 10), 0) << Log();
+    EXPECT_FLOAT_EQ(vc->fuelTank, gm->leveldata->fuelTankCapacity);
+    EXPECT_EQ(db->Prefs().goldCoins, 0);
+}
+
+TEST_F(StationTest, NoVideoReadyAfterTheWaitSaysSoAndLetsTheBusGoWithNothingGranted) {
+    auto* ads = kb::GameObject::Create("Ads")->AddComponent<kbtest::ScriptedAds>();
+    AtStation(0);
+    listener->OnPress_watchvideo();
+    StepFor(8.1f);
+    EXPECT_EQ(ads->rewardedShows, 0);
+    EXPECT_EQ(Notice(), "Rewarded Ad Not Avialbe");
+    EXPECT_FALSE(listener->AdBreakCover->activeSelf());
+    EXPECT_TRUE(popup->activeSelf());
+    StepFor(3.1f);
+    EXPECT_FALSE(popup->activeSelf());
+    EXPECT_FALSE(Held()) << gc->hold.Describe();
+    EXPECT_FALSE(station->paid);
+}
+
+TEST_F(StationTest, ARefillPaidAndLeftHalfWayFinishesOnReturnWithoutPayingAgain) {
+    AtStation(150);
+    listener->OnPress_UseCoins();
+    StepFor(1);
+    int part = station->fillSteps;
+    EXPECT_GT(part, 0);
+    OutOfTrigger(point);
+    StepFor(1);
+    EXPECT_EQ(station->fillSteps, part) << "no filling outside";
+    IntoTrigger(point);
+    StepFor(0.2f);
+    EXPECT_FALSE(popup->activeSelf()) << "paid already: no second offer";
+    ASSERT_GE(Until([&] { return station->done; }, 10), 0) << Log();
+    EXPECT_EQ(db->Prefs().goldCoins, 50);
+    EXPECT_FLOAT_EQ(vc->fuelTank, gm->leveldata->fuelTankCapacity);
 }
 
 TEST_F(StationTest, AFlagLeftFromAnEarlierLevelFillsNothingHere) {
