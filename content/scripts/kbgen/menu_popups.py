@@ -168,8 +168,10 @@ def gameplay_loading():
 
 
 def dummy_loading():
+    # DummyListner: the overlay shows an interstitial and the medium banner
+    # each time it opens.
     return obj("UIDummyLoading", [stretch(), img([0.02, 0.04, 0.09, 0.86]),
-                                  {"type": "LoadingListner"}], [
+                                  {"type": "LoadingListner"}, {"type": "DummyListner"}], [
         obj("Spinner", [rect(pos=(0, 40), size=(160, 160)),
                         img(ORANGE, "builtin/ring", False),
                         {"type": "RotateAlways", "speed": -6, "yRotation": False,
