@@ -32,7 +32,7 @@ def mats():
     m = {
         "ground": material("qrv_ground", [0.5, 0.52, 0.55, 1], 0.1,
                            texture={"texture": "builtin/asphalt", "offset": [0, 0],
-                                    "scale": [80, 80]}),
+                                    "scale": [96, 96]}),
         "tyre": material("qrv_tyre", [0.07, 0.07, 0.08, 1], 0.1),
         "rim": material("qrv_rim", [0.75, 0.77, 0.8, 1], 0.8),
         "glass": material("qrv_glass", [0.12, 0.18, 0.26, 1], 0.95),
@@ -418,7 +418,9 @@ def chase_scene():
                  "clearColor": [0.3, 0.32, 0.36, 1]},
                 {"type": "AudioListener"}], rot=(64, 0, 0), tag="MainCamera")],
             [animation({"asset": CLIPS + "shake"})])], oid="qrv_rig")
-    # The ground follows the car; its top is at height 0.
+    # The ground follows the car; its top is at height 0. The texture repeats
+    # every 2.5 units (240 / 96), which the controller's texture offset of
+    # -0.4 per unit cancels, so the asphalt stays put under the moving plane.
     ground = group("Ground", (0, 0, 0), [], [
         {"type": "MeshFilter", "mesh": "plane"},
         {"type": "MeshRenderer", "materials": [{"asset": M["ground"]}]},
