@@ -196,6 +196,11 @@ class AdmobAdsManager : public MediationHandler {
     std::map<const AdObject*, PendingReward> rewards_;
     // Drops rewards whose ad ended a while ago (a late "earned" has come by then).
     void DropStaleRewards();
+    // A rewarded ad shown and not ended yet.
+    bool OnScreen(const AdObject* ad) const {
+        auto it = rewards_.find(ad);
+        return it != rewards_.end() && !it->second.ended;
+    }
     // Rewarded interstitials asked for and not answered yet.
     std::map<const AdObject*, Ad> riPending_;
     Ad appOpenLoading_;

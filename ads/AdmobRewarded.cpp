@@ -82,8 +82,7 @@ void AdmobAdsManager::LoadRewardedVideo() {
         return;
     }
     // An ad still on screen is not asked again: its reward is still to come.
-    auto up = rewards_.find(ad.get());
-    if (up != rewards_.end() && !up->second.ended) return;
+    if (OnScreen(ad.get())) return;
     Ref<AdmobAdsManager> self(this);
     auto load = [self] {
         if (AdmobAdsManager* m = self.get()) m->LoadRewardedVideo();
@@ -222,7 +221,7 @@ void AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate reward) {
     NotifyReward = reward;
     AdmobGA_Helper::GA_Log(callEvent[i]);
     Ad& ad = RewardedObject(t);
-    if (!ad || !ad->IsLoaded()) {
+    if (!ad || !ad->IsLoaded() || OnScreen(ad.get())) {
         HideAdBreak();  // nothing to show: the offer ends without a reward
         return;
     }
@@ -394,7 +393,9 @@ void AdmobAdsManager::ShowRewardedInterstitialAd(RewardUserDelegate reward) {
     NotifyReward = reward;
     AdmobGA_Helper::GA_Log(callEvent[i]);
     Ad& ad = RewardedInterstitialObject(t);
-    if (!ad || !RewardedInterstitialLoaded(t)) {
+    // The loaded marker stays up until the dismissal is handled: an ad still
+    // on screen is not shown again (its reward is still to come).
+    if (!ad || !RewardedInterstitialLoaded(t) || OnScreen(ad.get())) {
         HideAdBreak();
         return;
     }

@@ -502,6 +502,12 @@ void SimAdNetwork::Advance(double now) {
             l, [&] { return core_->stopping || (core_->ready.empty() && core_->inflight == 0); });
 }
 
+void SimAdNetwork::WaitIdle() {
+    std::unique_lock<std::mutex> l(core_->m);
+    core_->idle.wait(
+        l, [&] { return core_->stopping || (core_->ready.empty() && core_->inflight == 0); });
+}
+
 double SimAdNetwork::now() const {
     std::lock_guard<std::mutex> g(core_->m);
     return core_->now;
@@ -573,6 +579,8 @@ AdNetworkState SimAdNetwork::State() const {
     s.requests = core_->requests;
     s.shows = core_->shows;
     s.eventsRaised = core_->raised;
+    s.eventsPending =
+        static_cast<int>(core_->pending.size() + core_->ready.size()) + core_->inflight;
     auto& list = core_->banners;
     list.erase(std::remove_if(list.begin(), list.end(), [](auto& w) { return w.expired(); }),
                list.end());

@@ -92,6 +92,7 @@ struct AdNetworkState {
     std::vector<AdBannerView> banners;    // visible banner views, oldest first
     AdFullScreenView fullScreen;
     int eventsRaised = 0;
+    int eventsPending = 0;  // scheduled, not raised yet
 };
 
 class SimAdNetwork {
@@ -106,6 +107,9 @@ class SimAdNetwork {
 
     // Raises what is due by `now` (seconds of the game's unscaled clock).
     void Advance(double now);
+    // Waits until everything already due has been raised (for runs that are
+    // not synchronous).
+    void WaitIdle();
     double now() const;
     // Advances once a frame in the engine's input step and holds the game's
     // time still while a full-screen ad is up; Detach undoes both.

@@ -14,7 +14,7 @@ using M = kb::AdmobAdsManager;
 TEST_F(AdServiceTest, HundredThousandRandomEventsPayEveryWatchedAdOnce) {
     kb::AdNetworkConfig cfg;
     cfg.threads = 4;
-    cfg.synchronous = true;  // the four threads race each other; the frame waits for them
+    cfg.synchronous = false;  // the threads race the game thread for real
     cfg.initLatency = 0;
     const char* formats[] = {"interstitial",          "video",        "rewarded",
                              "rewarded_interstitial", "banner",       "medium_banner",
@@ -37,6 +37,11 @@ TEST_F(AdServiceTest, HundredThousandRandomEventsPayEveryWatchedAdOnce) {
             cfg.rules[std::string(f) + "/" + tiers[t]] = r;
         }
     M* m = Launch(cfg);
+    // Frames of an empty scene are short: wait for the threads' answers.
+    for (int i = 0; i < 200 && !m->isAdmobInitialized; ++i) {
+        net->WaitIdle();
+        engine.Frame(0.02f);
+    }
     ASSERT_TRUE(m->isAdmobInitialized);
     std::vector<int> paid;
     auto offer = [&]() -> M::RewardUserDelegate {
@@ -73,8 +78,13 @@ TEST_F(AdServiceTest, HundredThousandRandomEventsPayEveryWatchedAdOnce) {
         ++frames;
     }
     ASSERT_GE(net->State().eventsRaised, kEvents);
-    // Let everything still on its way arrive.
-    for (int i = 0; i < 100 || net->State().fullScreen.up; ++i) engine.Frame(0.02f);
+    // Let everything still on its way arrive and be handled.
+    for (int i = 0; i < 100000 && (i < 100 || net->State().eventsPending > 0); ++i) {
+        net->WaitIdle();
+        engine.Frame(0.02f);
+    }
+    net->WaitIdle();
+    engine.Frame(0.02f);
     net->Stop();
     engine.Frame(0.02f);
 
