@@ -47,6 +47,12 @@ void RequestRewardedVideo(Component* owner) {
 }
 
 void ShowRewardedVideoNow(Component* owner, const char* rewardOp) {
+    // No video by now (no fill, no network, no ads this run): the player is
+    // told, and the service ends the offer (its cover goes) all the same.
+    if (!MediationHandler::Ask([](MediationHandler& m) { return m.IsRewardedAdReady(); }))
+        if (UIManager* ui = Toolbox::UIManager())
+            ShowPopupMessage(ui->MessagePopup.get(), "No video is available right now.",
+                             "NO VIDEO");
     Ref<Component> self(owner);
     std::string op = rewardOp;
     MediationHandler::Call([self, op](MediationHandler& m) {

@@ -70,7 +70,9 @@ TEST_F(KerbsideTest, FreeCoinsWithFillPayOneHundredOnceAndTakeTheCoverDown) {
 }
 
 TEST_F(KerbsideTest, FreeCoinsWithNoFillAskThreeTiersPayNothingAndTakeTheCoverDown) {
-    RunResult r = Kerbside(FreeCoins(), SeedPrefs() + " --ads nofill");
+    Script script = FreeCoins();
+    script.DumpType(30, "MessageListner");
+    RunResult r = Kerbside(script, SeedPrefs() + " --ads nofill");
     ASSERT_EQ(r.status, 0) << r.out;
     json s = AdsState(r, 0);
     for (const char* tier : {"high", "medium", "low"})
@@ -79,6 +81,9 @@ TEST_F(KerbsideTest, FreeCoinsWithNoFillAskThreeTiersPayNothingAndTakeTheCoverDo
     EXPECT_FALSE(CoverUp(r, 1)) << "no video: the offer still ends";
     EXPECT_EQ(r.Prefs()["goldCoins"].get<int>(), 0);
     EXPECT_EQ(r.Count("give reward to user"), 0);
+    json popup = r.Dump("MessageListner");
+    ASSERT_TRUE(popup.is_object()) << "the player is told there is no video";
+    EXPECT_TRUE(popup["active"].get<bool>());
 }
 
 TEST_F(KerbsideTest, TwoRunsPrintTheSameAdLog) {
