@@ -35,11 +35,13 @@ bool CoverUp(const RunResult& r, int nth) {
 }
 
 // The menu is up by 17 s (the app-open ad holds the game for its 5 s); the
-// offer's video comes 8 s after the press and plays for 6 s.
-Script FreeCoins() {
+// offer's video comes 8 s after the press and plays for 6 s. With
+// `noticeDump`, the message pop-up is dumped once the offer has ended.
+Script FreeCoins(bool noticeDump = false) {
     Script s;
     s.Add(17, "click", {{"path", "Canvas/MainMenu/WatchVideo"}});
     s.DumpAny(18, "AdsManager/AdsCanvas/AdbreakLoading");
+    if (noticeDump) s.DumpType(30, "MessageListner");
     s.Add(36, "ads", {{"op", "dump"}});
     s.DumpAny(36, "AdsManager/AdsCanvas/AdbreakLoading");
     s.Quit(36.5);
@@ -70,9 +72,7 @@ TEST_F(KerbsideTest, FreeCoinsWithFillPayOneHundredOnceAndTakeTheCoverDown) {
 }
 
 TEST_F(KerbsideTest, FreeCoinsWithNoFillAskThreeTiersPayNothingAndTakeTheCoverDown) {
-    Script script = FreeCoins();
-    script.DumpType(30, "MessageListner");
-    RunResult r = Kerbside(script, SeedPrefs() + " --ads nofill");
+    RunResult r = Kerbside(FreeCoins(true), SeedPrefs() + " --ads nofill");
     ASSERT_EQ(r.status, 0) << r.out;
     json s = AdsState(r, 0);
     for (const char* tier : {"high", "medium", "low"})
