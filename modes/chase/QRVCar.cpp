@@ -101,6 +101,12 @@ void QRVCar::Start() {
         if (Transform* b = t->Find("HealthBar")) healthBar = b->gameObject();
     if (!healthBarFill)
         if (Transform* f = t->Find("HealthBar/Empty/Full")) healthBarFill = f->gameObject();
+    // The bar keeps its place over the car as seen from above, however the car
+    // turns; the player's own health is on the screen instead.
+    if (GameObject* bar = healthBar.get()) {
+        barOffset_ = bar->transform()->localPosition();
+        bar->SetActive(!isPlayer() && gameRunning());
+    }
     healthMax = health;
     if (healthMax <= 0) Debug::Log("Chase: " + gameObject()->name() + " starts without health");
     ChangeHealth(0);
@@ -113,9 +119,12 @@ void QRVCar::Update() {
     t->Translate(t->forward() * (speed * dt));
     if (!dead_ && !dying_) {
         if (Transform* target = targetPlayer.get()) targetPosition = target->position();
-        if (GameObject* bar = healthBar.get())
+        if (GameObject* bar = healthBar.get()) {
+            if (!isPlayer() && !bar->activeSelf()) bar->SetActive(true);
+            bar->transform()->setPosition(t->position() + barOffset_);
             if (Camera* cam = Camera::main())
                 bar->transform()->setRotation(cam->transform()->rotation());
+        }
     } else if (GameObject* bar = healthBar.get()) {
         bar->SetActive(false);
     }

@@ -84,6 +84,7 @@ class QRVCar : public Component {
     float flashClock_ = 0;
     float lean_ = 0, drift_ = 0, steer_ = 0;
     float wobble_ = 0;
+    Vec3 barOffset_;  // where the bar rides, from the car, in world axes
 };
 
 }  // namespace kb::Tramond

@@ -122,6 +122,7 @@ void QRVGameController::StartGame() {
     if (auto* spawner = GetComponent<QRVSpawnAroundObject>()) spawner->isSpawning = true;
     modes::Show(gameCanvas.get(), true);
     modes::Show(healthCanvas.get(), true);
+    if (Transform* m = miniMap.get()) m->gameObject()->SetActive(true);  // shown with the game
     // The on-screen wheel steers on a phone only; elsewhere keys, a stick or
     // the screen halves do, so it is not shown there.
     if (Slider* wheel = steeringWheel.get())

@@ -124,7 +124,7 @@ def wheels(M, oid):
 def health_bar(M, oid):
     """A bar over the car, in the world: "HealthBar/Empty/Full" is stretched
     from its left end to the health left."""
-    return group("HealthBar", (0, 2.8, 0), [
+    return group("HealthBar", (0, 2.2, 2.6), [
         group("Empty", (0, 0, 0), [
             part("Back", "box", M["bar_back"], (0, 0, 0), (2.2, 0.25, 0.05)),
             group("Full", (-1.05, 0, -0.03), [
@@ -253,11 +253,10 @@ def game_canvas():
             obj("Spoke", [rect(size=(300, 40)), img([0.1, 0.1, 0.12, 0.8], "builtin/rounded",
                                                     False)])])], oid="qrv_wheel", active=False)
     return canvas([
-        big_text("Score", "0", (0, -90), (900, 150), 110, WHITE, amin=(0.5, 1), oid="qrv_score",
-                 comps=[animation({"asset": CLIPS + "pop"})]),
-        obj("Hint", [rect((0.5, 0), pos=(0, 80), size=(1500, 60)),
-                     txt("STEER WITH LEFT / RIGHT, A / D OR BY HOLDING EITHER SIDE OF THE SCREEN",
-                         32, [1, 1, 1, 0.8])]),
+    ] + big_text("Score", "0", (0, -90), (600, 150), 110, WHITE, amin=(0.5, 1), oid="qrv_score",
+                 comps=[animation({"asset": CLIPS + "pop"})]) + [
+        hint("STEER: LEFT / RIGHT, A / D, OR HOLD EITHER SIDE OF THE SCREEN", pos=(-150, 60),
+             width=1250, size=30),
         wheel,
         round_button("Pause", "qrv_pause", "II", [call("gc", "Pause", "true")],
                      rect((1, 1), pos=(-100, -100), size=(120, 120)), [0, 0, 0, 0.45], 48),
@@ -315,14 +314,14 @@ def over_canvas():
 
 
 def stat_bar(name, y):
-    return obj(name, [rect((0, 1), pos=(300, y), size=(520, 70))], [
-        obj("Label", [rect((0, 0.5), pos=(-150, 0), size=(300, 60)),
-                      txt(name.upper() if name != "RotateSpeed" else "HANDLING", 34, SOFT, MR)]),
-        obj("Back", [rect((0, 0.5), pos=(20, 0), size=(380, 30), pivot=(0, 0.5)),
+    label = {"RotateSpeed": "HANDLING"}.get(name, name.upper())
+    return obj(name, [rect((0, 1), pos=(290, y), size=(540, 70))], [
+        obj("Label", [rect((0, 0.5), pos=(90, 0), size=(180, 60)), txt(label, 30, SOFT, MR)]),
+        obj("Back", [rect((0, 0.5), pos=(195, 0), size=(260, 28), pivot=(0, 0.5)),
                      img([0, 0, 0, 0.5], "builtin/pill", False)]),
-        obj("Full", [rect((0, 0.5), pos=(20, 0), size=(380, 30), pivot=(0, 0.5)),
+        obj("Full", [rect((0, 0.5), pos=(195, 0), size=(260, 28), pivot=(0, 0.5)),
                      img(ORANGE, "", False, imageType=3, fillMethod=0, fillAmount=0.5)]),
-        obj("Text", [rect((0, 0.5), pos=(460, 0), size=(100, 60)), txt("0", 34)]),
+        obj("Text", [rect((0, 0.5), pos=(500, 0), size=(80, 60)), txt("0", 32)]),
     ])
 
 
@@ -341,16 +340,16 @@ def shop_canvas():
         obj("Title", [rect((0.5, 1), pos=(0, -80), size=(1000, 110)), txt("CHOOSE YOUR RIDE", 72)]),
         obj("Money", [rect((1, 1), pos=(-260, -80), size=(440, 90)), img(YELLOW, "builtin/pill")],
             [obj("Text", [stretch(), txt("0$", 52, [0.35, 0.2, 0, 1])], oid="qrv_money")]),
-        obj("Base", [rect((0, 0.5), pos=(330, -60), size=(620, 420)),
+        obj("Base", [rect((0, 0.5), pos=(320, -40), size=(600, 400)),
                      img([0.04, 0.07, 0.14, 0.8], "builtin/panel", False)], [
             obj("Stats", [stretch()], [stat_bar("Speed", -70), stat_bar("RotateSpeed", -160),
                                        stat_bar("Health", -250), stat_bar("Damage", -340)])]),
         button("Prev", "qrv_prev", "<", [call("qrv_shop", "ChangeItem", -1)],
-               rect((0.5, 0.5), pos=(-120, -20), size=(130, 130)), GREY, 70),
+               rect((0.5, 0), pos=(-340, 140), size=(140, 130)), GREY, 70),
         button("Next", "qrv_next", ">", [call("qrv_shop", "ChangeItem", 1)],
-               rect((1, 0.5), pos=(-120, -20), size=(130, 130)), GREY, 70),
+               rect((0.5, 0), pos=(340, 140), size=(140, 130)), GREY, 70),
         button("Select", "qrv_select", "GO!", [call("qrv_shop", "SelectItem")],
-               rect((0.5, 0), pos=(300, 150), size=(520, 140)), GREEN, 64, label_id="qrv_price"),
+               rect((0.5, 0), pos=(0, 140), size=(460, 140)), GREEN, 64, label_id="qrv_price"),
         button("Menu", "qrv_shop_menu", "MENU", [call("gc", "MainMenu")],
                rect((0, 0), pos=(200, 90), size=(260, 100)), GREY, 40),
     ], oid="qrv_shop", active=False)
@@ -429,8 +428,8 @@ def chase_scene():
     ground["scale"] = [240, 1, 240]
     minimap = group("MiniMap", (0, 0, 0), [], [
         {"type": "MinimapView", "target": {"ref": "qrv_minimap"}, "size": 45, "height": 80,
-         "followRotation": False, "backgroundColor": [0.22, 0.23, 0.26, 1],
-         "viewport": [0.78, 0.05, 0.2, 0.32]}], oid="qrv_minimap")
+         "followRotation": False, "backgroundColor": [0.12, 0.13, 0.16, 1],
+         "viewport": [0.78, 0.05, 0.2, 0.32]}], oid="qrv_minimap", active=False)
     return {"objects": [
         obj("Sun", [{"type": "Light", "color": [1, 0.95, 0.86, 1], "intensity": 1.1}],
             rotation=[58, -25, 0]),

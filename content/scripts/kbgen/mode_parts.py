@@ -130,14 +130,21 @@ def burst(name, color_mat, pieces=8, size=0.12, reach=1.2, length=0.55, lift=0.6
 # ---- interface -----------------------------------------------------------------
 
 def big_text(name, text, pos, size, fsize, color=WHITE, amin=(0.5, 0.5), oid=None, comps=None,
-             align=MC, shadow=True):
-    """A text with a soft drop shadow under it, so it reads over any ground."""
-    kids = []
-    if shadow:
-        kids.append(obj("Shadow", [rect((0, 0), (1, 1), (4, -5), (0, 0)),
-                                   txt(text, fsize, [0, 0, 0, 0.45], align)]))
-    return obj(name, [rect(amin, pos=pos, size=size), txt(text, fsize, color, align)] + (comps or []),
-               kids, oid=oid)
+             align=MC):
+    """A large text on a dark pill, so it reads over a white road or a bright
+    ground; the text is on the object itself (its controller writes it there)."""
+    back = obj(name + "Back", [rect(amin, pos=pos, size=(size[0] * 0.7, size[1] * 0.8)),
+                               img([0, 0, 0, 0.35], "builtin/pill", False)])
+    main = obj(name, [rect(amin, pos=pos, size=size), txt(text, fsize, color, align)] + (comps or []),
+               oid=oid)
+    return [back, main]
+
+
+def hint(text, pos=(0, 80), width=1300, size=36, comps=None):
+    """A line of help at the foot of the screen, on a dark pill."""
+    return obj("Hint", [rect((0.5, 0), pos=pos, size=(width, size * 1.8)),
+                        img([0, 0, 0, 0.45], "builtin/pill", False)],
+               [obj("Text", [stretch(), txt(text, size, [1, 1, 1, 0.92])] + (comps or []))])
 
 
 def round_button(name, oid, glyph, calls, r, color=GREY, size=52):

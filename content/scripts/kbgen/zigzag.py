@@ -150,8 +150,8 @@ def effects(M):
     coin_kids, coin_comps = burst("zz_coin", M["coin"], 8, 0.12, 0.9, 0.45, 0.7)
     gem_kids, gem_comps = burst("zz_gem", M["gem"], 10, 0.14, 1.3, 0.6, 0.9, core=M["white"],
                                 core_size=0.9)
-    crash_kids, crash_comps = burst("zz_crash", M["smoke"], 12, 0.25, 1.8, 1.2, 1.2,
-                                    core=M["fire"], core_size=2.2)
+    crash_kids, crash_comps = burst("zz_crash", M["smoke"], 12, 0.3, 1.8, 1.2, 1.2,
+                                    core=M["fire"], core_size=1.3)
     return [
         group("CoinBurst", (0, 0, 0), coin_kids, coin_comps + [{"type": "WENRemoveAfterTime",
                                                                  "removeAfter": 0.6}], oid="fx_coin"),
@@ -211,12 +211,11 @@ def game_canvas():
         obj("TapArea", [stretch(), img(CLEAR),
                         {"type": "EventTrigger", "triggers": [
                             {"eventID": 0, "callback": {"calls": [call("gc", "TurnPlayer")]}}]}]),
-        big_text("Score", "0$", (0, -90), (900, 150), 110, WHITE, amin=(0.5, 1), oid="zz_score",
-                 comps=[animation({"asset": CLIPS + "pop"})]),
-        obj("Hint", [rect((0.5, 0), pos=(0, 90), size=(1400, 70)),
-                     txt("TAP, CLICK OR PRESS ENTER TO TURN", 40, [1, 1, 1, 0.85]),
-                     {"type": "WENTextByPlatform", "computerText": "CLICK OR PRESS ENTER TO TURN",
-                      "mobileText": "TAP TO TURN", "consoleText": "PRESS 'A' TO TURN"}]),
+    ] + big_text("Score", "0$", (0, -90), (700, 150), 110, WHITE, amin=(0.5, 1), oid="zz_score",
+                 comps=[animation({"asset": CLIPS + "pop"})]) + [
+        hint("TAP, CLICK OR PRESS ENTER TO TURN", width=1000,
+             comps=[{"type": "WENTextByPlatform", "computerText": "CLICK OR PRESS ENTER TO TURN",
+                     "mobileText": "TAP TO TURN", "consoleText": "PRESS 'A' TO TURN"}]),
         round_button("Pause", "zz_pause", "II", [call("gc", "Pause")],
                      rect((1, 1), pos=(-100, -100), size=(120, 120)), [0, 0, 0, 0.45], 48),
     ], name="GameCanvas", oid="zz_game")
