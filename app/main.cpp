@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/app_options.h"
+#include "app/run_input.h"
 #include "engine/ads/ad_network_session.h"
 #include "engine/core/content_path.h"
 #include "engine/core/engine.h"
@@ -190,14 +191,24 @@ int main(int argc, char** argv) {
             kb::Debug::Log("No display found: running headless.");
             windowed = false;
         }
+        // The autopilot, a recording or a replay: checked before any frame runs.
+        kb::RunInput input;
+        if (!input.Setup(opts, windowed, haveScript ? &script : nullptr, err)) {
+            std::fprintf(stderr, "kerbside: %s\n", err.c_str());
+            return 2;
+        }
         if (!windowed) {
             kb::HeadlessOptions h;
             h.dt = opts.dt;
             h.seconds = opts.seconds;
-            h.script = haveScript ? &script : nullptr;
-            if (!haveScript && opts.seconds < 0)
+            h.script = input.replaying() ? &input.replayRunner() : haveScript ? &script : nullptr;
+            if (!haveScript && !opts.autopilot && opts.seconds < 0)
                 h.seconds = 10;  // a bare headless run shows ten seconds
+            h.busy = [&input] { return input.busy(); };
+            if (input.replaying()) h.step = [&input](float& dt) { return input.NextStep(dt); };
+            input.Install(engine);
             status = kb::RunHeadless(engine, h);
+            input.Remove(engine);
         }
 #ifdef KB_WINDOWED
         else {
@@ -221,11 +232,15 @@ int main(int argc, char** argv) {
             int hook = engine.AddInputHook([&] {
                 if (haveScript && !script.RunDue(engine.clock().unscaledTime)) scriptQuit = true;
             });
+            input.Install(engine);  // after the script: a recording holds what it pressed
+            if (input.replaying()) w.step = [&input](float& dt) { return input.NextStep(dt); };
             status = kb::RunWindowed(engine, w, [&](kb::Engine& e) {
                 if (endAt >= 0 && e.clock().unscaledTime >= endAt) return false;
                 return !scriptQuit;
             });
+            input.Remove(engine);
             engine.RemoveInputHook(hook);
+            if (status == 0 && input.replaying() && input.replayRunner().failures() > 0) status = 3;
             if (status == 0) {
                 kb::Settings::SetInt("FullScreen", kb::Screen::fullScreen() ? 1 : 0);
                 if (!kb::Screen::fullScreen()) {
@@ -240,6 +255,10 @@ int main(int argc, char** argv) {
 #endif
         }
 #endif
+        if (!input.Finish(err)) {
+            std::fprintf(stderr, "kerbside: %s\n", err.c_str());
+            if (status == 0) status = 1;
+        }
     }
     if (opts.dumpSettings) std::printf("%s\n", kb::Settings::DumpJson().c_str());
     kb::Settings::Close();

@@ -64,7 +64,8 @@ KB_REFLECT(MeshFilter) {
 }
 
 KB_REFLECT(Light) {
-    t.field("type", &Light::type)
+    // Not "type": a component's JSON names its own type under that key.
+    t.field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)

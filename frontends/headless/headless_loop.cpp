@@ -18,10 +18,18 @@ int RunHeadless(Engine& engine, const HeadlessOptions& opts) {
     // The step is a fixed binary fraction of time per frame only if the caller
     // chose one; frames are counted so long runs do not drift by summing floats.
     long frames = opts.seconds >= 0 ? static_cast<long>(opts.seconds / opts.dt + 0.5) : -1;
-    for (long i = 0; frames < 0 || i < frames; ++i) {
-        engine.Frame(opts.dt);
+    for (long i = 0;; ++i) {
+        float dt = opts.dt;
+        if (opts.step) {
+            if (!opts.step(dt)) break;
+        } else if (frames >= 0 && i >= frames) {
+            break;
+        }
+        engine.Frame(dt);
         if (scriptQuit || engine.quitRequested()) break;
-        if (frames < 0 && (!script || script->finished())) break;
+        if (!opts.step && frames < 0 && (!script || script->finished()) &&
+            !(opts.busy && opts.busy()))
+            break;
     }
     engine.NotifyQuit();
     engine.SetInputPoller(nullptr);

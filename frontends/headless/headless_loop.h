@@ -3,6 +3,8 @@
 // same log and leave the same settings.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/engine.h"
 #include "frontends/headless/script.h"
 
@@ -12,6 +14,12 @@ struct HeadlessOptions {
     float dt = 1.f / 30.f;  // unscaled seconds per frame
     double seconds = -1;    // stop after this much unscaled time; < 0: when the script ends or quit
     Script* script = nullptr;
+    // Keeps a run with no time limit going after its script has ended (the
+    // autopilot still playing its level).
+    std::function<bool()> busy;
+    // A replay's frames: sets the next frame's step, false when none is left
+    // (the run then ends; `dt` and `seconds` are not used).
+    std::function<bool(float& dt)> step;
 };
 
 // Runs until the time is up, the script quits or ends (with no time limit), or

@@ -163,6 +163,7 @@ bool Script::RunDue(double unscaledTime) {
     });
     for (Touch& t : touches_) t.phase = Touch::Phase::Stationary;
     while (!quit_ && next_ < actions_.size() && actions_[next_].at <= unscaledTime + 1e-9) {
+        if (observer_) observer_(actions_[next_]);
         if (!Run(actions_[next_])) {
             ++failures_;
         }
@@ -174,6 +175,12 @@ bool Script::RunDue(double unscaledTime) {
         Input::SetTouches(std::move(all));
     }
     return !quit_;
+}
+
+bool Script::RunOne(const ScriptAction& a) {
+    if (Run(a)) return true;
+    ++failures_;
+    return false;
 }
 
 bool Script::Run(const ScriptAction& a) {

@@ -52,6 +52,10 @@ class Script {
     bool finished() const { return next_ >= actions_.size(); }
     int failures() const { return failures_; }
     size_t size() const { return actions_.size(); }
+    // Runs one action now (a replay's recorded actions), counting a failure.
+    bool RunOne(const ScriptAction& a);
+    // Told of each action just before it runs (a recording keeps them).
+    void SetObserver(std::function<void(const ScriptAction&)> f) { observer_ = std::move(f); }
 
     // Actions served by modules above the engine (the UI's "click", say). The
     // handler returns false with `err` when the action could not be carried out.
@@ -67,6 +71,7 @@ class Script {
     size_t next_ = 0;
     int failures_ = 0;
     bool quit_ = false;
+    std::function<void(const ScriptAction&)> observer_;
 };
 
 // The value a script passes to an operation, from its JSON form.

@@ -168,6 +168,11 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
                               std::to_string(st.lights) + " lamps");
         }
 
+        if (opts.step) {
+            float recorded = 0;
+            if (!opts.step(recorded)) break;
+            dt = recorded;
+        }
         engine.Frame(static_cast<float>(dt));
 
         while (nextShot < shots.size() && engine.clock().unscaledTime >= shots[nextShot].first) {
