@@ -78,13 +78,13 @@ Vec2 AnchorPoint(AdAnchor a) {
 Vec2 BannerSize(AdFormat f) {
     switch (f) {
         case AdFormat::MediumBanner:
-            return {600, 500};
+            return {480, 400};
         case AdFormat::AdaptiveBanner:
             return {1920, 110};
         case AdFormat::SmartBanner:
             return {1920, 100};
         default:
-            return {640, 100};
+            return {576, 90};
     }
 }
 
@@ -185,6 +185,7 @@ GameObject* AdOverlay::MakeBanner(int index) {
           Text::Alignment::MiddleCenter);
     GameObject* title = UI::CreateElement("Title", b);
     Rect(title)->SetAnchorsStretch();
+    Rect(title)->anchorMin = {0, 0.32f};  // clear of the caption below
     Label(title, "Test Ad", 40, kInk, Text::Alignment::MiddleCenter);
     GameObject* caption = Element("Caption", b, {0.5f, 0}, {0.5f, 0}, {0, 6}, {600, 30});
     Label(caption, "", 22, {0.35f, 0.36f, 0.42f, 1}, Text::Alignment::MiddleCenter);
