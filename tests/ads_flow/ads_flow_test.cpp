@@ -133,6 +133,29 @@ TEST_F(KerbsideTest, TheAppOpenAdAppearsAtEightSecondsAndOnlyOnce) {
     EXPECT_EQ(r.Count("Closed app open ad"), 1);
 }
 
+TEST_F(KerbsideTest, AnAppOpenAdUpDuringTheSwitchToTheMenuSurvivesIt) {
+    // The game keeps running behind the ad, so the menu loads at 10 s while
+    // the app-open ad (8 s to 13 s) is still on screen.
+    Script s;
+    s.Add(11, "ads", {{"op", "dump"}});
+    s.Dump(11, "Canvas/MainMenu");
+    s.Add(11.2, "ads", {{"op", "close"}});
+    s.Add(12, "ads", {{"op", "dump"}});
+    s.DumpType(12, "AdmobAdsManager");
+    s.Quit(12.5);
+    RunResult r = Kerbside(s, SeedPrefs() + " --ads no_pause");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.Dump("Canvas/MainMenu").is_object()) << "the menu has loaded";
+    json during = AdsState(r, 0);
+    ASSERT_TRUE(during["fullScreen"].is_object());
+    EXPECT_EQ(during["fullScreen"]["format"], "app_open");
+    EXPECT_TRUE(AdsState(r, 1)["fullScreen"].is_null()) << "its close button still works";
+    EXPECT_EQ(r.Count("Closed app open ad"), 1);
+    json service = r.Dump("AdmobAdsManager");
+    ASSERT_TRUE(service.is_object());
+    EXPECT_FALSE(service["components"]["AdmobAdsManager"]["isShowingAd"].get<bool>());
+}
+
 TEST_F(KerbsideTest, OfflineTheGameRunsWithoutAdsAndTheOfferEnds) {
     RunResult r = Kerbside(FreeCoins(), SeedPrefs() + " --ads silent");
     ASSERT_EQ(r.status, 0) << r.out;
