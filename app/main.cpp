@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
                      dataDir.c_str());
         return 1;
     }
+    // A settings file that was damaged, or cannot be written this time, does not
+    // stop the game: it starts on what could be read, and the player is told once.
+    const std::string settingsNotice = kb::Settings::TakeNotice();
+    if (!settingsNotice.empty()) kb::Debug::Log("Settings: " + settingsNotice);
     ApplySets(opts);
     kb::Launch::play = {opts.playMode, opts.playLevel, opts.playVehicle};
     if (opts.quality >= 0) kb::QualitySettings::SetQualityLevel(opts.quality, true);
@@ -219,6 +223,7 @@ int main(int argc, char** argv) {
             w.height = std::clamp(kb::Settings::GetInt("WindowHeight", w.height), 240, 4320);
             w.fullscreen = kb::Settings::GetInt("FullScreen", 0) != 0;
             w.showFps = opts.showFps;
+            w.notice = settingsNotice;
             w.screenshots = opts.screenshots;
             double endAt = opts.seconds;
 #ifdef KB_LSAN

@@ -36,7 +36,8 @@ Prefs_Data DB::MinimalRecord() {
     return p;
 }
 
-Prefs_Data DB::LoadDefaultRecord(const std::string& resource) {
+Prefs_Data DB::LoadDefaultRecord(const std::string& resource, bool* fromContent) {
+    if (fromContent) *fromContent = false;
     DefaultPrefs* asset = nullptr;
     try {
         asset = Resources::Load<DefaultPrefs>(resource);
@@ -52,6 +53,8 @@ Prefs_Data DB::LoadDefaultRecord(const std::string& resource) {
     std::string changed = MakePrefsSafe(p, MinimalRecord());
     if (!changed.empty())
         Debug::Log("DB: default record '" + resource + "' was unusable in: " + changed);
+    // A record whose modes had to be stood in for is no measure of an upgrade.
+    if (fromContent) *fromContent = changed.find("gamedata") == std::string::npos;
     return p;
 }
 
@@ -64,7 +67,7 @@ std::string DB::AppVersion() {
 }
 
 void DB::Awake() {
-    defaults_ = LoadDefaultRecord(defaultPrefsResource);
+    defaults_ = LoadDefaultRecord(defaultPrefsResource, &defaultsFromContent_);
     prefs = defaults_;
     Initialize_Prefs();
 }
@@ -80,23 +83,43 @@ void DB::OnApplicationQuit() {
 void DB::Initialize_Prefs() {
     try {
         const std::string marker = FirstRunKey + AppVersion();
-        const bool firstStartOfVersion = Constants::Getprefs(marker) == 0;
-        if (firstStartOfVersion) Constants::SetPref(marker, 1);
+        const bool stored = Settings::HasKey(PrefsKey);
+        bool firstStartOfVersion = Constants::Getprefs(marker) == 0;
+        // Without a readable default record there is nothing to reshape a stored
+        // record to; the version's first start waits for a start that has one.
+        if (firstStartOfVersion && stored && !defaultsFromContent_) {
+            Debug::Log("DB: no default record to bring the stored \"Prefs\" up to version " +
+                       AppVersion() + "; the stored record is kept as it is");
+            firstStartOfVersion = false;
+        } else if (firstStartOfVersion) {
+            Constants::SetPref(marker, 1);
+        }
 
-        if (!Settings::HasKey(PrefsKey)) {
+        if (!stored) {
             Save_Json_Prefs();
             return;
         }
+        const std::string text = Settings::GetString(PrefsKey);
         Prefs_Data loaded;
         std::string problems;
-        const bool usable =
-            PrefsFromJson(Settings::GetString(PrefsKey), defaults_, loaded, problems);
+        const bool usable = PrefsFromJson(text, defaults_, loaded, problems);
+        // Whatever cannot be taken whole is replaced at the next save: keep the
+        // text first, so nothing the player earned is gone without a copy.
+        if (!usable || !problems.empty()) {
+            if (!Settings::SetString(PrefsSetAsideKey, text))
+                Debug::Log("DB: the stored \"Prefs\" could not be copied aside");
+        }
         if (!usable) {
             Debug::Log("DB: stored \"Prefs\" unreadable (" + problems +
-                       "); starting from the default record");
+                       "); starting from the default record (the text is kept as \"" +
+                       PrefsSetAsideKey + "\")");
             return;
         }
         if (!problems.empty()) Debug::Log("DB: stored \"Prefs\" kept defaults for: " + problems);
+        if (!defaultsFromContent_) {
+            prefs = std::move(loaded);
+            return;
+        }
 
         // The vehicle count is compared too: a version with more vehicles must
         // show them, and the vehicle screen counts the saved list.

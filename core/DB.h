@@ -17,6 +17,12 @@
 // - The default record is content (data/default_prefs.json by default); when
 //   that cannot be read, a minimal playable record (one mode with level 0 open,
 //   one vehicle owned) stands in, so the game always has a record to index.
+//   An upgrade never shrinks stored progress: with only the stand-in, a stored
+//   record is kept as it is and the version's first start is left for a later
+//   start that can read the default record.
+// - A stored text that cannot be taken whole (unreadable, or with members that
+//   kept their defaults) is copied under PrefsSetAsideKey before the next save
+//   replaces it.
 #pragma once
 
 #include <string>
@@ -60,19 +66,24 @@ class DB : public Component {
     const Prefs_Data& DefaultRecord() const { return defaults_; }
     // Reads the default record from content; the built-in minimal one when the
     // resource cannot be read or is unusable.
-    static Prefs_Data LoadDefaultRecord(const std::string& resource);
+    // `fromContent`, when given, says whether the content record was usable.
+    static Prefs_Data LoadDefaultRecord(const std::string& resource, bool* fromContent = nullptr);
     static Prefs_Data MinimalRecord();
     // The application's version, as the first-start marker uses it.
     static std::string AppVersion();
 
     static inline const std::string PrefsKey = "Prefs";
     static inline const std::string FirstRunKey = "FirstRun";
+    // The last stored text that could not be taken whole, kept before the next
+    // save replaces it, so a player's progress is never lost without a copy.
+    static inline const std::string PrefsSetAsideKey = "Prefs.setAside";
 
   private:
     // Progress the level copy of HandleChanges leaves out, carried over from the
     // stored record at an upgrade: settings, coins, choices, owned vehicles.
     void CarryOverAtUpgrade(const Prefs_Data& loaded);
     Prefs_Data defaults_ = MinimalRecord();
+    bool defaultsFromContent_ = false;
 };
 
 }  // namespace kb

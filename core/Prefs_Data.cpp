@@ -1,5 +1,8 @@
 #include "core/Prefs_Data.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/log.h"
 
 namespace kb {
@@ -82,16 +85,23 @@ int Prefs_Data::Get_LastSelectedLevelOfCurrentGameMode() const {
     return m->lastselectedlevelofchapter >= count ? count - 1 : m->lastselectedlevelofchapter;
 }
 
+// The stored choice stays within 0 .. level count, the range the reader takes
+// (count itself is where going home from the last level leaves it), so what
+// the game writes always reads back unchanged.
 void Prefs_Data::Set_LastSelectedLevelOfCurrentGameMode(int _level) {
     GameData* m = CurrentMode();
-    if (m && m->lastselectedlevelofchapter <= static_cast<int>(m->levelUnlocked.size()))
-        m->lastselectedlevelofchapter = _level;
+    const int count = m ? static_cast<int>(m->levelUnlocked.size()) : 0;
+    if (m && m->lastselectedlevelofchapter <= count)
+        m->lastselectedlevelofchapter = std::clamp(_level, 0, count);
 }
 
 void Prefs_Data::Change_LastSelectedLevelOfCurrentGameMode(int _val) {
     GameData* m = CurrentMode();
-    if (m && m->lastselectedlevelofchapter <= static_cast<int>(m->levelUnlocked.size()))
-        m->lastselectedlevelofchapter += _val;
+    const int count = m ? static_cast<int>(m->levelUnlocked.size()) : 0;
+    if (m && m->lastselectedlevelofchapter <= count) {
+        const int64_t next = int64_t{m->lastselectedlevelofchapter} + _val;
+        m->lastselectedlevelofchapter = static_cast<int>(std::clamp<int64_t>(next, 0, count));
+    }
 }
 
 int Prefs_Data::Get_LengthOfLevelsOfCurrentGameMode() const {

@@ -13,9 +13,14 @@ namespace kb {
 struct JsonLimits {
     size_t maxBytes = 4u << 20;  // larger texts are refused before parsing
     int maxDepth = 64;           // nesting of arrays and objects
+    // Members of any one object: objects keep their members in order, so each
+    // new member is looked up among the ones before it and a text with a huge
+    // object would take quadratic time to read.
+    size_t maxMembers = 4096;
 };
 
-// Parses `text` into `out`; false with `err` saying why (size, depth, syntax).
+// Parses `text` into `out`; false with `err` saying why (size, NUL, depth,
+// members, syntax).
 bool ParseJsonText(const std::string& text, json& out, std::string& err, JsonLimits limits = {});
 
 // A plain record (KB_RECORD + KB_REFLECT) from and to JSON text. Reading fills

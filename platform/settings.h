@@ -33,6 +33,10 @@ class Settings {
     // $XDG_DATA_HOME/kerbside when that is set and absolute, otherwise
     // ~/.local/share/kerbside; "" when no home folder can be found.
     static std::string DefaultDataDir();
+    // What the player must be told about the stored settings since the last
+    // call (a damaged file kept aside, changes that cannot be saved this time),
+    // handed out once; "" when there is nothing to tell.
+    static std::string TakeNotice();
 
     static bool SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);

@@ -208,7 +208,8 @@ std::shared_ptr<const std::vector<float>> AudioClip::LoadAudioData() {
         std::string bytes, err;
         int rate = 0, ch = 0;
         std::vector<float> pcm;
-        if (ReadContentFile(file, bytes, err) && ReadWav(bytes, pcm, rate, ch, err)) {
+        if (ReadContentFile(file, bytes, err, kMaxContentBinaryBytes) &&
+            ReadWav(bytes, pcm, rate, ch, err)) {
             // The recording decides how it is played back.
             frequency = rate;
             channels = ch;
@@ -328,7 +329,7 @@ bool LoadManifest(ClipStore& store, std::string& err) {
     std::string text;
     if (!ReadContentFile("sounds/clips.json", text, err)) return false;
     json j;
-    if (!ParseJsonText(text, j, err)) {
+    if (!ParseJsonText(text, j, err, ContentJsonLimits())) {
         err = "sounds/clips.json: " + err;
         return false;
     }

@@ -88,7 +88,7 @@ void AssetCatalog::ReadCatalog() {
     std::string text, err;
     if (!ReadContentFile("catalog.json", text, err)) return;  // no catalog: names are file names
     json j;
-    if (!ParseJsonText(text, j, err) || !j.is_object()) {
+    if (!ParseJsonText(text, j, err, ContentJsonLimits()) || !j.is_object()) {
         Debug::Log("Asset catalog: catalog.json: " + (err.empty() ? "expected an object" : err));
         return;
     }
@@ -164,7 +164,7 @@ Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resou
     std::string text;
     if (!ReadContentFile(resource, text, err)) return nullptr;
     json j;
-    if (!ParseJsonText(text, j, err)) {
+    if (!ParseJsonText(text, j, err, ContentJsonLimits())) {
         err = resource + ": " + err;
         return nullptr;
     }

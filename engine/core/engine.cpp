@@ -510,10 +510,14 @@ Scene* Engine::ResetActiveScene(const std::string& name) {
 bool Engine::LoadBuildList(const std::string& file) {
     std::string text, err;
     if (!ReadContentFile(file, text, err)) {
+        Debug::Log("Build list: " + file + ": " + err);
+        return false;
+    }
+    json doc;
+    if (!ParseContentJson(file, text, doc, err)) {
         Debug::Log("Build list: " + err);
         return false;
     }
-    json doc = json::parse(text, nullptr, false);
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
         Debug::Log("Build list: " + file + ": expected {\"scenes\": [...]}");
         return false;

@@ -1,11 +1,16 @@
 #include "platform/json_text.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace kb {
 
 namespace {
-// Depth is measured before parsing because the parser itself recurses per level.
-bool DepthWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
+// The shape is measured before parsing because the parser itself recurses per
+// level and looks every new member up among the earlier ones.
+bool ShapeWithin(const std::string& text, const JsonLimits& limits, std::string& err) {
+    // One entry per open array (-1) or object (its member count so far).
+    std::vector<int64_t> open;
     bool inString = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -16,12 +21,22 @@ bool DepthWithin(const std::string& text, int maxDepth) {
                 inString = false;
             continue;
         }
-        if (c == '"')
+        if (c == '"') {
             inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) return false;
+        } else if (c == '[' || c == '{') {
+            if (static_cast<int64_t>(open.size()) >= limits.maxDepth) {
+                err = "JSON nesting deeper than " + std::to_string(limits.maxDepth);
+                return false;
+            }
+            open.push_back(c == '{' ? 0 : -1);
         } else if (c == ']' || c == '}') {
-            --depth;
+            if (!open.empty()) open.pop_back();
+        } else if (c == ':' && !open.empty() && open.back() >= 0) {
+            if (static_cast<size_t>(++open.back()) > limits.maxMembers) {
+                err = "a JSON object with more than " + std::to_string(limits.maxMembers) +
+                      " members";
+                return false;
+            }
         }
     }
     return true;
@@ -40,10 +55,7 @@ bool ParseJsonText(const std::string& text, json& out, std::string& err, JsonLim
         err = "JSON text holds a NUL byte";
         return false;
     }
-    if (!DepthWithin(text, limits.maxDepth)) {
-        err = "JSON nesting deeper than " + std::to_string(limits.maxDepth);
-        return false;
-    }
+    if (!ShapeWithin(text, limits, err)) return false;
     json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) {
         err = "not valid JSON";

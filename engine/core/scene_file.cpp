@@ -20,15 +20,18 @@ class SceneBuilder::Context : public RefContext {
     struct Fix {
         std::string id;
         std::function<void(GameObject*)> set;
-        std::string where;
+        int site;
+        std::string component;
     };
     std::vector<Fix> fixes;
-    std::string where;
+    // The component whose fields are being read (its object's site and type).
+    int site = -1;
+    std::string component;
     // Objects outside the file that a copy keeps pointing at ("@n").
     std::vector<GameObject*> external;
 
     void Defer(const std::string& id, std::function<void(GameObject*)> set) override {
-        fixes.push_back({id, std::move(set), where});
+        fixes.push_back({id, std::move(set), site, component});
     }
     std::string IdOf(const GameObject*) override { return {}; }
 };
@@ -50,12 +53,32 @@ SceneBuilder::SceneBuilder(std::string fileName, json doc, Scene* target, Transf
             return;
         }
         for (size_t i = 0; i < list.size(); ++i)
-            queue_.push_back({&list[i], parent, "objects[" + std::to_string(i) + "]"});
+            sites_.push_back({&list[i], -1, static_cast<uint32_t>(i)});
+        for (size_t i = list.size(); i-- > 0;) toBuild_.push_back(static_cast<int>(i));
     } else if (doc_.contains("object")) {
-        queue_.push_back({&doc_["object"], parent, "object"});
+        topIsList_ = false;
+        sites_.push_back({&doc_["object"], -1, 0});
+        toBuild_.push_back(0);
     } else {
         Fail("", "expected \"objects\" or \"object\"");
     }
+}
+
+std::string SceneBuilder::Where(int site) const {
+    std::vector<int> chain;
+    for (int s = site; s >= 0; s = sites_[static_cast<size_t>(s)].parent) chain.push_back(s);
+    std::string where;
+    for (size_t k = chain.size(); k-- > 0;) {
+        const Site& s = sites_[static_cast<size_t>(chain[k])];
+        if (s.parent < 0)
+            where = topIsList_ ? "objects[" + std::to_string(s.index) + "]" : "object";
+        else
+            where += " children[" + std::to_string(s.index) + "]";
+        const json& n = *s.node;
+        if (n.is_object() && n.contains("name") && n["name"].is_string())
+            where += " '" + n["name"].get<std::string>() + "'";
+    }
+    return where;
 }
 
 SceneBuilder::~SceneBuilder() = default;
@@ -67,15 +90,18 @@ bool SceneBuilder::Fail(const std::string& where, const std::string& msg) {
 }
 
 float SceneBuilder::fraction() const {
-    return queue_.empty() ? 1.f : static_cast<float>(next_) / static_cast<float>(queue_.size());
+    size_t known = builtCount_ + toBuild_.size();
+    return known == 0 ? 1.f : static_cast<float>(builtCount_) / static_cast<float>(known);
 }
 
 bool SceneBuilder::Step(int maxObjects) {
-    // The queue grows as children are met, depth-first through an explicit
-    // list so deep trees need no deep recursion.
-    for (int n = 0; n < maxObjects && !failed_ && next_ < queue_.size(); ++n) {
-        Pending p = queue_[next_++];
-        if (!BuildOne(p)) return false;
+    // Depth-first through an explicit stack, so deep trees need no deep
+    // recursion; children are met as their parent is built.
+    for (int n = 0; n < maxObjects && !failed_ && !toBuild_.empty(); ++n) {
+        int site = toBuild_.back();
+        toBuild_.pop_back();
+        ++builtCount_;
+        if (!BuildOne(site)) return false;
     }
     return !failed_;
 }
@@ -85,34 +111,35 @@ static bool ReadVec(const json& node, const char* key, Vec3& out, std::string& e
     return FieldCodec<Vec3>::Read(out, node[key], nullptr, err);
 }
 
-bool SceneBuilder::BuildOne(const Pending& p) {
-    const json& n = *p.node;
-    std::string where = p.where;
-    if (!n.is_object()) return Fail(where, "expected an object");
-    if (n.contains("name") && n["name"].is_string())
-        where += " '" + n["name"].get<std::string>() + "'";
+bool SceneBuilder::BuildOne(int site) {
+    const Site here = sites_[static_cast<size_t>(site)];
+    const json& n = *here.node;
+    Transform* parent = here.parent < 0 ? parent_ : sites_[static_cast<size_t>(here.parent)].built;
+    // Worked out only when an error names it.
+    auto where = [&] { return Where(site); };
+    if (!n.is_object()) return Fail(where(), "expected an object");
     Engine* eng = Engine::current();
     GameObject* g = nullptr;
     static const std::set<std::string> objectKeys = {"id",         "name",     "tag",      "layer",
                                                      "active",     "position", "rotation", "scale",
                                                      "components", "children", "prefab"};
     for (auto it = n.begin(); it != n.end(); ++it)
-        if (!objectKeys.count(it.key())) return Fail(where, "unknown member '" + it.key() + "'");
+        if (!objectKeys.count(it.key())) return Fail(where(), "unknown member '" + it.key() + "'");
 
     if (n.contains("prefab")) {
-        if (!n["prefab"].is_string()) return Fail(where, "\"prefab\" must be a resource name");
+        if (!n["prefab"].is_string()) return Fail(where(), "\"prefab\" must be a resource name");
         std::string perr;
         GameObject* tmpl = LoadPrefabTemplate(n["prefab"].get<std::string>(), perr);
-        if (!tmpl) return Fail(where, perr);
+        if (!tmpl) return Fail(where(), perr);
         if (n.contains("components") || n.contains("children"))
-            return Fail(where, "a prefab instance takes no components or children");
+            return Fail(where(), "a prefab instance takes no components or children");
         Scene* prev = eng->sceneForNewObjectsOverride();
         eng->SetSceneForNewObjects(target_);
         eng->BeginDeferAwake();
-        g = Instantiate(tmpl, p.parent);
+        g = Instantiate(tmpl, parent);
         eng->EndDeferAwake();
         eng->SetSceneForNewObjects(prev);
-        if (!g) return Fail(where, "could not instantiate prefab");
+        if (!g) return Fail(where(), "could not instantiate prefab");
         if (n.contains("name") && n["name"].is_string())
             g->setName(n["name"].get<std::string>());
         else
@@ -124,54 +151,55 @@ bool SceneBuilder::BuildOne(const Pending& p) {
                                    ? n["name"].get<std::string>()
                                    : "GameObject");
         eng->SetSceneForNewObjects(prev);
-        if (p.parent) g->transform()->SetParent(p.parent, false);
+        if (parent) g->transform()->SetParent(parent, false);
     }
     built_.push_back(g);
+    sites_[static_cast<size_t>(site)].built = g->transform();
     // The file's top-level objects are its roots, also when built under a parent.
-    if (p.parent == parent_) roots_.push_back(g);
+    if (here.parent < 0) roots_.push_back(g);
 
     if (n.contains("name") && !n["name"].is_string())
-        return Fail(where, "\"name\" must be a string");
+        return Fail(where(), "\"name\" must be a string");
     if (n.contains("tag")) {
-        if (!n["tag"].is_string()) return Fail(where, "\"tag\" must be a string");
+        if (!n["tag"].is_string()) return Fail(where(), "\"tag\" must be a string");
         g->setTag(n["tag"].get<std::string>());
     }
     if (n.contains("layer")) {
-        if (!n["layer"].is_number_integer()) return Fail(where, "\"layer\" must be an integer");
+        if (!n["layer"].is_number_integer()) return Fail(where(), "\"layer\" must be an integer");
         g->layer = n["layer"].get<int>();
     }
     std::string err;
     Vec3 pos = g->transform()->localPosition(), rot = g->transform()->localEulerAngles(),
          scale = g->transform()->localScale();
-    if (!ReadVec(n, "position", pos, err)) return Fail(where + " position", err);
-    if (!ReadVec(n, "rotation", rot, err)) return Fail(where + " rotation", err);
-    if (!ReadVec(n, "scale", scale, err)) return Fail(where + " scale", err);
+    if (!ReadVec(n, "position", pos, err)) return Fail(where() + " position", err);
+    if (!ReadVec(n, "rotation", rot, err)) return Fail(where() + " rotation", err);
+    if (!ReadVec(n, "scale", scale, err)) return Fail(where() + " scale", err);
     g->transform()->setLocalPosition(pos);
     if (n.contains("rotation")) g->transform()->setLocalEulerAngles(rot);
     g->transform()->setLocalScale(scale);
     if (n.contains("active")) {
-        if (!n["active"].is_boolean()) return Fail(where, "\"active\" must be true or false");
+        if (!n["active"].is_boolean()) return Fail(where(), "\"active\" must be true or false");
         g->activeSelf_ = n["active"].get<bool>();
         g->RefreshActive();
     }
     if (n.contains("id")) {
-        if (!n["id"].is_string()) return Fail(where, "\"id\" must be a string");
+        if (!n["id"].is_string()) return Fail(where(), "\"id\" must be a string");
         std::string id = n["id"].get<std::string>();
-        if (!ctx_->ids.emplace(id, g).second) return Fail(where, "duplicate id '" + id + "'");
+        if (!ctx_->ids.emplace(id, g).second) return Fail(where(), "duplicate id '" + id + "'");
     }
 
     if (n.contains("components")) {
         const json& comps = n["components"];
-        if (!comps.is_array()) return Fail(where, "\"components\" must be a list");
+        if (!comps.is_array()) return Fail(where(), "\"components\" must be a list");
         for (size_t i = 0; i < comps.size(); ++i) {
             const json& cj = comps[i];
-            std::string cw = where + " components[" + std::to_string(i) + "]";
+            std::string cw = where() + " components[" + std::to_string(i) + "]";
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
                 return Fail(cw, "expected {\"type\": name, ...}");
             std::string type = cj["type"].get<std::string>();
             const TypeInfo* t = TypeRegistry::Find(type);
             if (!t || !t->create) return Fail(cw, "unknown component type '" + type + "'");
-            cw = where + " " + type;
+            cw = where() + " " + type;
             std::unique_ptr<Object> o = t->create();
             auto* c = dynamic_cast<Component*>(o.get());
             if (!c) return Fail(cw, "'" + type + "' is not a component");
@@ -183,7 +211,8 @@ bool SceneBuilder::BuildOne(const Pending& p) {
                 c->enabled_ = fields["enabled"].get<bool>();
                 fields.erase("enabled");
             }
-            ctx_->where = cw;
+            ctx_->site = site;
+            ctx_->component = type;
             std::string ferr;
             o.release();
             // Attach first so a failed read still leaves the component owned (and
@@ -196,13 +225,12 @@ bool SceneBuilder::BuildOne(const Pending& p) {
     }
     if (n.contains("children")) {
         const json& ch = n["children"];
-        if (!ch.is_array()) return Fail(where, "\"children\" must be a list");
-        // Insert right after this object so the order stays depth-first.
-        std::vector<Pending> kids;
-        for (size_t i = 0; i < ch.size(); ++i)
-            kids.push_back(
-                {&ch[i], g->transform(), where + " children[" + std::to_string(i) + "]"});
-        queue_.insert(queue_.begin() + static_cast<long>(next_), kids.begin(), kids.end());
+        if (!ch.is_array()) return Fail(where(), "\"children\" must be a list");
+        // On top of the stack, first child last, so the order stays depth-first.
+        for (size_t i = ch.size(); i-- > 0;) {
+            toBuild_.push_back(static_cast<int>(sites_.size()));
+            sites_.push_back({&ch[i], site, static_cast<uint32_t>(i)});
+        }
     }
     return true;
 }
@@ -218,7 +246,8 @@ bool SceneBuilder::Finish() {
             auto it = ctx_->ids.find(f.id);
             if (it != ctx_->ids.end()) target = it->second;
         }
-        if (!target) return Fail(f.where, "dangling reference '" + f.id + "'");
+        if (!target)
+            return Fail(Where(f.site) + " " + f.component, "dangling reference '" + f.id + "'");
         f.set(target);
     }
     ctx_->fixes.clear();
@@ -238,12 +267,7 @@ void SceneBuilder::SetExternalRefs(std::vector<GameObject*> objs) {
 
 bool ParseSceneText(const std::string& fileName, const std::string& text, json& out,
                     std::string& err) {
-    out = json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        err = fileName + ": not valid JSON";
-        return false;
-    }
-    return true;
+    return ParseContentJson(fileName, text, out, err);
 }
 
 // ---- prefab templates ----------------------------------------------------------
@@ -260,6 +284,17 @@ GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err) {
         if (GameObject* g = it->second.get()) return g;
         cache.erase(it);
     }
+    // A template that holds an instance of itself, directly or through others,
+    // would be built for ever; the ones being built now are refused.
+    static std::set<std::pair<const Engine*, std::string>> building;
+    if (!building.insert(key).second) {
+        err = resource + ": the template holds an instance of itself";
+        return nullptr;
+    }
+    struct Done {
+        std::pair<const Engine*, std::string> key;
+        ~Done() { building.erase(key); }
+    } done{key};
     std::string text;
     if (!ReadContentFile(
             resource + (resource.size() > 5 && resource.substr(resource.size() - 5) == ".json"

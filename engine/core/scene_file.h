@@ -17,9 +17,12 @@
 // What must stay true: a file that is malformed, names an unknown component
 // type or field, gives a field the wrong type, repeats an id or leaves a
 // reference dangling fails as a whole with an error naming the file and the
-// element; nothing of it stays in any scene.
+// element; nothing of it stays in any scene. Building takes memory linear in
+// the file: an element's place ("objects[2] 'Bus' children[0]") is worked out
+// only when an error names it.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,12 +37,12 @@ class Scene;
 // Builds the objects of a parsed file into a scene, a chunk at a time. Awake
 // is held back until the caller activates what was built.
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(std::string fileName, json doc, Scene* target, Transform* parent = nullptr);
     ~SceneBuilder();
     // Builds up to `maxObjects` more objects; false on error (see error()).
     bool Step(int maxObjects);
-    bool done() const { return failed_ || next_ >= queue_.size(); }
+    bool done() const { return failed_ || toBuild_.empty(); }
     // Resolves references once everything is built; false on error.
     bool Finish();
     float fraction() const;
@@ -50,21 +53,28 @@ public:
     // Objects outside the file that "@n" references name (used by copies).
     void SetExternalRefs(std::vector<GameObject*> objs);
 
-private:
-    struct Pending {
+  private:
+    // One object met in the file: its node, the object built for it (once
+    // built), and where it sits (its parent's entry and its index there).
+    struct Site {
         const json* node;
-        Transform* parent;
-        std::string where;
+        int parent;  // index into sites_, -1 for the file's top-level objects
+        uint32_t index;
+        Transform* built = nullptr;
     };
-    bool BuildOne(const Pending& p);
+    std::string Where(int site) const;
+    std::string ComponentWhere(int site, size_t index, const std::string& type) const;
+    bool BuildOne(int site);
     bool Fail(const std::string& where, const std::string& msg);
     class Context;
     std::string file_;
     json doc_;
     Scene* target_;
     Transform* parent_ = nullptr;  // where the file's top-level objects go (null: scene roots)
-    std::vector<Pending> queue_;
-    size_t next_ = 0;
+    std::vector<Site> sites_;
+    std::vector<int> toBuild_;  // sites still to build, the next one last
+    size_t builtCount_ = 0;
+    bool topIsList_ = true;  // "objects": [...] rather than "object": {...}
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> built_;
     std::unique_ptr<Context> ctx_;
@@ -73,7 +83,8 @@ private:
 };
 
 // Parses a scene or prefab text; false with an error naming the file.
-bool ParseSceneText(const std::string& fileName, const std::string& text, json& out, std::string& err);
+bool ParseSceneText(const std::string& fileName, const std::string& text, json& out,
+                    std::string& err);
 
 // Loads (once) the prefab at a resource path as a template in the template scene.
 GameObject* LoadPrefabTemplate(const std::string& resource, std::string& err);

@@ -53,7 +53,7 @@ Material* LoadFromFile(const std::string& key, std::string& err) {
     std::string text;
     if (!ReadContentFile(key + ".json", text, err)) return nullptr;
     json doc;
-    if (!ParseJsonText(text, doc, err)) {
+    if (!ParseJsonText(text, doc, err, ContentJsonLimits())) {
         err = key + ".json: " + err;
         return nullptr;
     }

@@ -8,9 +8,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/settings/settings_internal.h"
 #include "engine/settings/settings_log.h"
@@ -105,6 +108,145 @@ nlohmann::json FloatJson(float f) {
 
 }  // namespace
 
+namespace {
+
+std::string& Notice() {
+    static std::string notice;
+    return notice;
+}
+
+void Tell(const std::string& text) {
+    settings::LogLine("Settings: " + text);
+    Notice() = text;
+}
+
+// A name beside `path` that says the file was damaged and when it was found.
+fs::path AsideName(const fs::path& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    fs::path base = path;
+    base += std::string(".damaged-") + stamp;
+    fs::path name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(fs::symlink_status(name, ec)); ++n) {
+        name = base;
+        name += "-" + std::to_string(n);
+    }
+    return name;
+}
+
+// Moves the file (or whatever stands in its place) and its log aside, whole.
+bool SetAside(const fs::path& path, fs::path& aside, std::string& err) {
+    aside = AsideName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        err = ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path from = path, to = aside;
+        from += suffix;
+        to += suffix;
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
+    }
+    return true;
+}
+
+// Reads what can be read from a file kept aside, from a scratch copy so that
+// SQLite may replay its log without touching the kept file; read-only from
+// the file itself when no copy can be made (a full disk).
+std::vector<std::pair<std::string, Value>> Salvage(const fs::path& aside) {
+    std::vector<std::pair<std::string, Value>> rows;
+    std::string err;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(aside, ec))) return rows;
+    fs::path scratch = aside;
+    scratch += ".reading";
+    bool copied = fs::copy_file(aside, scratch, fs::copy_options::overwrite_existing, ec);
+    fs::path wal = aside, scratchWal = scratch;
+    wal += "-wal";
+    scratchWal += "-wal";
+    if (copied && fs::exists(wal, ec))
+        copied = fs::copy_file(wal, scratchWal, fs::copy_options::overwrite_existing, ec);
+    if (!copied || !settings::ReadRows(scratch.string(), rows, err)) {
+        rows.clear();
+        settings::ReadRows(aside.string(), rows, err);
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path p = scratch;
+        p += suffix;
+        fs::remove(p, ec);
+    }
+    return rows;
+}
+
+bool PutAll(Store& store, const std::vector<std::pair<std::string, Value>>& rows) {
+    if (rows.empty()) return true;
+    if (!store.Begin()) return false;
+    for (const auto& [key, value] : rows) {
+        switch (settings::KindOf(value)) {
+            case Kind::Int:
+                store.PutInt(key, std::get<int>(value));
+                break;
+            case Kind::Float:
+                store.PutFloat(key, std::get<float>(value));
+                break;
+            case Kind::Text:
+                store.PutText(key, std::get<std::string>(value));
+                break;
+        }
+    }
+    return store.Commit();
+}
+
+// The run goes on with values kept in memory; nothing reaches the file.
+bool RunInMemory(Store& store, const std::vector<std::pair<std::string, Value>>& rows) {
+    if (!store.OpenInMemory()) {
+        settings::LogLine("Settings: cannot keep settings in memory: " + store.error());
+        return false;
+    }
+    PutAll(store, rows);
+    return true;
+}
+
+// The file at `path` cannot be used as a database: keep it aside, carry over
+// what it still holds into a fresh file, and tell the player.
+bool Recover(Store& store, const fs::path& path, std::string why) {
+    fs::path aside;
+    std::string err;
+    if (!SetAside(path, aside, err)) {
+        Tell("the stored settings in '" + path.string() + "' are damaged (" + why +
+             ") and could not be moved aside (" + err +
+             "); they are left as they are and nothing is saved this time");
+        return RunInMemory(store, {});
+    }
+    auto rows = Salvage(aside);
+    const std::string kept = "kept as '" + aside.filename().string() + "'";
+    const std::string read = rows.empty() ? "nothing in it could be read"
+                                          : std::to_string(rows.size()) + " values carried over";
+    if (!store.Open(path.string()) || !PutAll(store, rows)) {
+        std::string fresh = store.error();
+        Tell("the stored settings were damaged (" + why + "), " + kept +
+             "; a new file cannot be written (" + fresh + "), so nothing is saved this time; " +
+             read);
+        return RunInMemory(store, rows);
+    }
+    Tell("the stored settings were damaged (" + why + "), " + kept +
+         "; the game goes on with a new file, " + read);
+    return true;
+}
+
+}  // namespace
+
+std::string Settings::TakeNotice() {
+    std::lock_guard lock(Mutex());
+    return std::exchange(Notice(), std::string());
+}
+
 bool Settings::Open(const std::string& dataDir) {
     std::lock_guard lock(Mutex());
     Store& store = TheStore();
@@ -121,17 +263,35 @@ bool Settings::Open(const std::string& dataDir) {
         settings::LogLine("Settings: cannot use data folder '" + dataDir + "': " + ec.message());
         return false;
     }
-    std::string path = settings::DatabasePath(dataDir);
-    if (!store.Open(path)) {
-        settings::LogLine("Settings: cannot open '" + path + "': " + store.error());
-        return false;
+    const fs::path path = settings::DatabasePath(dataDir);
+    // Something other than a file where the file goes: a folder, a link to
+    // nothing or to something that is no file.
+    fs::file_status own = fs::symlink_status(path, ec);
+    if (fs::exists(own)) {
+        fs::file_status target = fs::status(path, ec);
+        if (!fs::is_regular_file(target))
+            return Recover(store, path, fs::is_symlink(own) ? "a link to no file" : "not a file");
+    }
+    if (!store.Open(path.string())) {
+        if (store.damaged()) return Recover(store, path, store.error());
+        // Busy (another copy of the game), full or out of reach: the file itself
+        // may be sound, so it is left alone.
+        std::string why = store.error();
+        std::vector<std::pair<std::string, Value>> rows;
+        std::string err;
+        settings::ReadRows(path.string(), rows, err);
+        Tell("the stored settings in '" + path.string() + "' cannot be written (" + why +
+             "); the game goes on, but changes made now are not saved");
+        return RunInMemory(store, rows);
     }
     if (store.IsReadOnly()) {
-        settings::LogLine("Settings: '" + path + "' is read-only; changes will not be saved");
+        settings::LogLine("Settings: '" + path.string() +
+                          "' is read-only; changes will not be saved");
     }
     if (store.journalMode() != "wal") {
-        settings::LogLine("Settings: '" + path + "' cannot use a write-ahead log here; using the " +
-                          store.journalMode() + " journal with full syncs");
+        settings::LogLine("Settings: '" + path.string() +
+                          "' cannot use a write-ahead log here; using the " + store.journalMode() +
+                          " journal with full syncs");
     }
     return true;
 }

@@ -86,6 +86,8 @@ bool Store::Fail(const char* what) {
     if (db_ != nullptr && sqlite3_errcode(db_) != SQLITE_OK) {
         error_ += ": ";
         error_ += sqlite3_errmsg(db_);
+        int code = sqlite3_errcode(db_) & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged_ = true;
     }
     return false;
 }
@@ -99,23 +101,49 @@ bool Store::Exec(const char* sql) {
 }
 
 bool Store::Open(const std::string& path) {
+    return Setup(path, false);
+}
+
+bool Store::OpenInMemory() {
+    return Setup(":memory:", true);
+}
+
+bool Store::Setup(const std::string& path, bool memory) {
     Close();
     error_.clear();
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    damaged_ = false;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (memory) flags |= SQLITE_OPEN_MEMORY;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         error_ = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        damaged_ = (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
         sqlite3_close_v2(db_);
         db_ = nullptr;
         return false;
     }
+    inMemory_ = memory;
     sqlite3_extended_result_codes(db_, 1);
+    // The file comes from outside: its schema may not run functions or change
+    // the file behind the statements' backs.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Another game instance may hold the write lock for a moment.
     sqlite3_busy_timeout(db_, 2000);
 
-    // journal_mode answers with the mode actually in force. This is also the
-    // first read of the file, so a file that is not a database fails here.
+    // The file is checked before anything is written into it (switching the
+    // journal mode below writes its header): a file that is not a sound
+    // database of ours fails here as damaged and stays exactly as it was.
+    if (!memory && !CheckFile()) {
+        std::string why = error_;
+        bool damaged = damaged_;
+        Close();
+        error_ = why;
+        damaged_ = damaged;
+        return false;
+    }
+
+    // journal_mode answers with the mode actually in force.
     bool ok = true;
     journalMode_.clear();
     sqlite3_stmt* mode = nullptr;
@@ -129,7 +157,12 @@ bool Store::Open(const std::string& path) {
 
     ok =
         ok && Exec(journalMode_ == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-    ok = ok && Exec(kCreateTable);
+    if (ok && !Exec(kCreateTable)) {
+        // A table or view of that name that is not ours; a full disk is not damage.
+        int code = sqlite3_errcode(db_) & 0xff;
+        damaged_ = code == SQLITE_ERROR || code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        ok = false;
+    }
 
     struct {
         sqlite3_stmt** stmt;
@@ -152,12 +185,15 @@ bool Store::Open(const std::string& path) {
         if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr) !=
             SQLITE_OK) {
             ok = Fail("the settings table has an unexpected shape");
+            damaged_ = true;
         }
     }
     if (!ok) {
         std::string why = error_;
+        bool damaged = damaged_;
         Close();
         error_ = why;
+        damaged_ = damaged;
     }
     return ok;
 }
@@ -175,6 +211,70 @@ void Store::Close() {
     db_ = nullptr;
     inBatch_ = false;
     batchFailed_ = false;
+    inMemory_ = false;
+}
+
+bool Store::CheckFile() {
+    sqlite3_stmt* check = nullptr;
+    std::string first;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(check)) == SQLITE_ROW)
+            if (first.empty() && sqlite3_column_text(check, 0) != nullptr)
+                first = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    }
+    sqlite3_finalize(check);
+    int code = rc & 0xff;
+    if (rc != SQLITE_DONE) {
+        // Busy or out of reach is not damage: the file is left alone either way.
+        error_ = std::string("cannot read the database: ") + sqlite3_errmsg(db_);
+        damaged_ = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        return false;
+    }
+    if (first != "ok") {
+        error_ = "it failed its check (" + first + ")";
+        damaged_ = true;
+        return false;
+    }
+    std::string why;
+    if (!SchemaIsOurs(why)) {
+        error_ = why;
+        damaged_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool Store::SchemaIsOurs(std::string& why) {
+    if (db_ == nullptr) return Fail("no settings database is open");
+    // What a file of ours holds: the one table, as this build creates it.
+    sqlite3* fresh = nullptr;
+    std::string want;
+    if (sqlite3_open_v2(":memory:", &fresh, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(fresh, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        if (sqlite3_prepare_v2(fresh, "SELECT sql FROM sqlite_schema", -1, &q, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(q) == SQLITE_ROW && sqlite3_column_text(q, 0) != nullptr)
+            want = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        sqlite3_finalize(q);
+    }
+    sqlite3_close_v2(fresh);
+    sqlite3_stmt* q = nullptr;
+    int others = -1;
+    if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_schema WHERE sql IS NOT ?1", -1, &q,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_bind_text(q, 1, want.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        others = sqlite3_column_int(q, 0);
+    sqlite3_finalize(q);
+    if (want.empty() || others != 0) {
+        why = others < 0 ? std::string("its schema cannot be read: ") + sqlite3_errmsg(db_)
+                         : "it holds tables, views or triggers that are not the game's";
+        return false;
+    }
+    return true;
 }
 
 bool Store::IsReadOnly() const {
@@ -406,6 +506,40 @@ std::string Store::IntegrityCheck() {
     }
     sqlite3_finalize(check);
     return report;
+}
+
+bool ReadRows(const std::string& path, std::vector<std::pair<std::string, Value>>& rows,
+              std::string& err) {
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_stmt* all = nullptr;
+    if (rc == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_busy_timeout(db, 200);
+        rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM settings ORDER BY key", -1, &all,
+                                nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        err = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    Value value;
+    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+        sqlite3_int64 k = sqlite3_column_int64(all, 1);
+        if (sqlite3_column_type(all, 0) != SQLITE_BLOB || !ValidKind(k)) continue;
+        if (!Decode(all, 2, static_cast<Kind>(k), &value)) continue;
+        const void* p = sqlite3_column_blob(all, 0);
+        int n = sqlite3_column_bytes(all, 0);
+        rows.emplace_back(
+            std::string(n > 0 ? static_cast<const char*>(p) : "", static_cast<size_t>(n)), value);
+    }
+    if (rc != SQLITE_DONE) err = sqlite3_errmsg(db);
+    sqlite3_finalize(all);
+    sqlite3_close_v2(db);
+    return true;
 }
 
 }  // namespace kb::settings

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -39,8 +41,14 @@ class Store {
     Store& operator=(const Store&) = delete;
 
     // Opens or creates the database file at `path`. On failure the store stays
-    // closed and error() says why.
+    // closed, error() says why and damaged() whether the file is not a sound
+    // database (rather than busy, full or out of reach).
     bool Open(const std::string& path);
+    // A database that lives in memory only: for a run whose file cannot be used.
+    bool OpenInMemory();
+    bool InMemory() const { return inMemory_; }
+    // The last failure came from a file that is not a sound database.
+    bool damaged() const { return damaged_; }
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     // Opened, but SQLite could only open the file read-only: reads work, writes fail.
@@ -70,10 +78,17 @@ class Store {
     // For tests: caps the file at its current size plus `extraPages` pages, so
     // that writes which need more room fail as on a full disk. -1 lifts the cap.
     bool LimitPagesForTest(int64_t extraPages);
+    // True when the file holds the settings table as this build makes it and
+    // nothing else (no other table, view, index or trigger); else `why`.
+    bool SchemaIsOurs(std::string& why);
     // "ok", or SQLite's list of problems.
     std::string IntegrityCheck();
 
   private:
+    bool Setup(const std::string& path, bool memory);
+    // Checks an opened file before anything is written: false with error() and
+    // damaged() when it is not a sound database holding only our table.
+    bool CheckFile();
     bool Exec(const char* sql);
     bool Run(sqlite3_stmt* stmt);  // steps to completion, resets, records errors
     bool Fail(const char* what);
@@ -94,8 +109,16 @@ class Store {
     sqlite3_stmt* rollback_ = nullptr;
     bool inBatch_ = false;
     bool batchFailed_ = false;
+    bool inMemory_ = false;
+    bool damaged_ = false;
     std::string journalMode_;
     std::string error_;
 };
+
+// Every row of the database file at `path` that can be read, opened read-only
+// so the file is never written; stops at the first unreadable page. False with
+// `err` when not even the table could be read.
+bool ReadRows(const std::string& path, std::vector<std::pair<std::string, Value>>& rows,
+              std::string& err);
 
 }  // namespace kb::settings

@@ -1,6 +1,8 @@
 #include "frontends/headless/script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_file.h"
@@ -17,25 +19,78 @@ std::map<std::string, Script::Handler>& Handlers() {
     return h;
 }
 
-// Which members each built-in action needs, and of what JSON kind.
+// The members each built-in action reads, and what each must hold. Every one is
+// checked when the script is parsed, so running an action never meets a value
+// of the wrong kind (a JSON type error there would end the run).
+enum class Want { Text, Number, Finger, Phase, Flag, Argument };
 struct Need {
     const char* member;
-    json::value_t kind;
+    Want want;
+    bool required = true;
 };
 const std::map<std::string, std::vector<Need>>& BuiltIns() {
     static const std::map<std::string, std::vector<Need>> m = {
-        {"press", {{"button", json::value_t::string}}},
-        {"release", {{"button", json::value_t::string}}},
-        {"call", {{"op", json::value_t::string}}},
-        {"touch", {{"x", json::value_t::number_float}, {"y", json::value_t::number_float}}},
-        {"tilt", {{"x", json::value_t::number_float}}},
-        {"axis", {{"name", json::value_t::string}, {"value", json::value_t::number_float}}},
-        {"dump", {}},
+        {"press", {{"button", Want::Text}}},
+        {"release", {{"button", Want::Text}}},
+        {"call", {{"op", Want::Text}, {"arg", Want::Argument, false}}},
+        {"touch",
+         {{"x", Want::Number},
+          {"y", Want::Number},
+          {"finger", Want::Finger, false},
+          {"phase", Want::Phase, false}}},
+        {"tilt", {{"x", Want::Number}, {"y", Want::Number, false}, {"z", Want::Number, false}}},
+        {"axis", {{"name", Want::Text}, {"value", Want::Number}}},
+        {"dump", {{"includeInactive", Want::Flag, false}}},
         {"dump_settings", {}},
-        {"log", {{"text", json::value_t::string}}},
+        {"log", {{"text", Want::Text}}},
         {"quit", {}},
     };
     return m;
+}
+const std::map<std::string, Touch::Phase>& Phases() {
+    static const std::map<std::string, Touch::Phase> phases = {
+        {"began", Touch::Phase::Began},
+        {"moved", Touch::Phase::Moved},
+        {"stationary", Touch::Phase::Stationary},
+        {"ended", Touch::Phase::Ended},
+        {"canceled", Touch::Phase::Canceled}};
+    return phases;
+}
+// Script fingers are numbered apart from the devices' own, from this base up.
+constexpr int kScriptFingerBase = 1000;
+constexpr int kMaxScriptFinger = 99;
+// A number a float can hold: a larger one would become infinity on the way in.
+bool FloatNumber(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= 1e30;
+}
+// Empty when the value suits; otherwise what the member must be.
+std::string Unsuited(const json& v, Want want) {
+    switch (want) {
+        case Want::Text:
+            return v.is_string() ? "" : "a text";
+        case Want::Number:
+            return FloatNumber(v) ? "" : "a number";
+        case Want::Finger:
+            return v.is_number_integer() && v.get<int64_t>() >= 0 &&
+                           v.get<int64_t>() <= kMaxScriptFinger
+                       ? ""
+                       : "a whole number from 0 to " + std::to_string(kMaxScriptFinger);
+        case Want::Phase:
+            return v.is_string() && Phases().count(v.get<std::string>())
+                       ? ""
+                       : "one of began, moved, stationary, ended, canceled";
+        case Want::Flag:
+            return v.is_boolean() ? "" : "true or false";
+        case Want::Argument:
+            if (v.is_number_integer())
+                return v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX
+                           ? ""
+                           : "a 32-bit whole number";
+            return v.is_boolean() || v.is_string() || FloatNumber(v)
+                       ? ""
+                       : "a boolean, a number or a text";
+    }
+    return "valid";
 }
 // "call" and "dump" name their object by its path or by a component type it
 // carries (the first active one), so scenarios need not know object names.
@@ -79,10 +134,6 @@ GameObject* FindByPathIncludingInactive(const std::string& path) {
     }
     return nullptr;
 }
-bool KindMatches(const json& v, json::value_t want) {
-    if (want == json::value_t::number_float) return v.is_number();
-    return v.type() == want;
-}
 }  // namespace
 
 void Script::RegisterAction(const std::string& kind, Handler h) {
@@ -94,8 +145,6 @@ std::function<Vec2()>& ScreenSource() {
     static std::function<Vec2()> f;
     return f;
 }
-// Script fingers are numbered apart from the devices' own.
-constexpr int kScriptFingerBase = 1000;
 }  // namespace
 
 void Script::SetScreenSizeSource(std::function<Vec2()> source) {
@@ -140,11 +189,17 @@ bool Script::Parse(const std::string& text, std::string& err) {
             return false;
         }
         if (b != BuiltIns().end())
-            for (const Need& n : b->second)
-                if (!a.contains(n.member) || !KindMatches(a[n.member], n.kind)) {
+            for (const Need& n : b->second) {
+                if (!a.contains(n.member)) {
+                    if (!n.required) continue;
                     err = where + " (" + kind + "): needs \"" + n.member + "\"";
                     return false;
                 }
+                if (std::string want = Unsuited(a[n.member], n.want); !want.empty()) {
+                    err = where + " (" + kind + "): \"" + n.member + "\" must be " + want;
+                    return false;
+                }
+            }
         if ((kind == "call" || kind == "dump") && !NamesObject(a)) {
             err = where + " (" + kind + "): needs a text \"path\" or a text \"type\", not both";
             return false;
@@ -157,7 +212,8 @@ bool Script::Parse(const std::string& text, std::string& err) {
 }
 
 bool Script::RunDue(double unscaledTime) {
-    // Last frame's fingers: began and moved ones are now stationary, ended ones gone.
+    // Last frame's fingers: began and moved ones are now stationary, ended ones
+    // gone.
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
     });
@@ -203,15 +259,8 @@ bool Script::Run(const ScriptAction& a) {
         Vec2 screen = ScreenSource() ? ScreenSource()() : Vec2{1920, 1080};
         t.position = {j["x"].get<float>() * screen.x / 1920.f,
                       j["y"].get<float>() * screen.y / 1080.f};
-        std::string phase = j.value("phase", "began");
-        static const std::map<std::string, Touch::Phase> phases = {
-            {"began", Touch::Phase::Began},
-            {"moved", Touch::Phase::Moved},
-            {"stationary", Touch::Phase::Stationary},
-            {"ended", Touch::Phase::Ended},
-            {"canceled", Touch::Phase::Canceled}};
-        auto p = phases.find(phase);
-        if (p == phases.end()) return fail("unknown phase \"" + phase + "\"");
+        auto p = Phases().find(j.value("phase", std::string("began")));
+        if (p == Phases().end()) return fail("unknown phase");
         t.phase = p->second;
         std::erase_if(touches_, [&](const Touch& o) { return o.fingerId == t.fingerId; });
         touches_.push_back(t);

@@ -150,10 +150,24 @@ std::vector<BadCase> BadCases() {
              EXPECT_EQ(p.gamedata.size(), d.gamedata.size());
              EXPECT_EQ(p.goldCoins, 9);
          }},
+        // A bad part of a mode costs only that part: the mode and its good
+        // members stay, the bad ones take the default record's in their place.
         {"mode without levels", R"({"gamedata":[{"Name":"x","levelUnlocked":[]}]})", true,
-         "gamedata", [d](const Prefs_Data& p) { EXPECT_EQ(p.gamedata.size(), d.gamedata.size()); }},
+         "gamedata[0].levelUnlocked",
+         [d](const Prefs_Data& p) {
+             ASSERT_EQ(p.gamedata.size(), 1u);
+             EXPECT_EQ(p.gamedata[0].Name, "x");
+             EXPECT_EQ(p.gamedata[0].levelUnlocked, d.gamedata[0].levelUnlocked);
+         }},
         {"levels not booleans", R"({"gamedata":[{"Name":"x","levelUnlocked":[1,0]}]})", true,
-         "gamedata", [d](const Prefs_Data& p) { EXPECT_EQ(p.gamedata[0].Name, "A"); }},
+         "gamedata[0].levelUnlocked",
+         [d](const Prefs_Data& p) {
+             ASSERT_EQ(p.gamedata.size(), 1u);
+             EXPECT_EQ(p.gamedata[0].Name, "x");
+             EXPECT_EQ(p.gamedata[0].levelUnlocked,
+                       (std::vector<bool>{d.gamedata[0].levelUnlocked[0],
+                                          d.gamedata[0].levelUnlocked[1]}));
+         }},
         {"short stars, selection far out",
          R"({"gamedata":[{"Name":"x","levelUnlocked":[true,true],"levelstar":[1],)"
          R"("lastselectedlevelofchapter":1000000,"modeunlocked":true}]})",

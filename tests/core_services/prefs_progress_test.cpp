@@ -78,13 +78,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LastSelected,
                                            SelectCase{5, 4},  // home from the last level
                                            SelectCase{9, 4}));
 
-TEST(PrefsProgress, SetAndChangeLastSelectedOnlyWhileNotAboveTheCount) {
-    Prefs_Data p = OneMode("11111", 5);  // at the count: still changeable
+// The stored choice never leaves 0 .. count, the range the reader takes, so
+// what the game writes reads back unchanged; one above it (an older save)
+// stays frozen as before.
+TEST(PrefsProgress, SetAndChangeLastSelectedStayWithinTheRangeTheReaderTakes) {
+    Prefs_Data p = OneMode("11111", 5);  // at the count: going on stays there
     p.Change_LastSelectedLevelOfCurrentGameMode(1);
-    EXPECT_EQ(p.gamedata[0].lastselectedlevelofchapter, 6);
-    p.Change_LastSelectedLevelOfCurrentGameMode(1);  // above the count: frozen
-    p.Set_LastSelectedLevelOfCurrentGameMode(2);
-    EXPECT_EQ(p.gamedata[0].lastselectedlevelofchapter, 6);
+    EXPECT_EQ(p.gamedata[0].lastselectedlevelofchapter, 5);
+    p.Set_LastSelectedLevelOfCurrentGameMode(9);
+    EXPECT_EQ(p.gamedata[0].lastselectedlevelofchapter, 5);
+    p.Change_LastSelectedLevelOfCurrentGameMode(-9);
+    EXPECT_EQ(p.gamedata[0].lastselectedlevelofchapter, 0);
+
+    Prefs_Data frozen = OneMode("11111", 6);  // above the count: frozen
+    frozen.Change_LastSelectedLevelOfCurrentGameMode(1);
+    frozen.Set_LastSelectedLevelOfCurrentGameMode(2);
+    EXPECT_EQ(frozen.gamedata[0].lastselectedlevelofchapter, 6);
 
     Prefs_Data q = OneMode("11111", 1);
     q.Set_LastSelectedLevelOfCurrentGameMode(3);

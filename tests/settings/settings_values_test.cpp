@@ -277,16 +277,12 @@ TEST(SettingsClosed, LogLinesQuoteHostileKeysSafely) {
     EXPECT_LT(lines[0].size(), 400u);
 }
 
+// A data folder that cannot be used fails the open; a settings file that
+// cannot be used is kept aside instead (settings_damage_test.cpp).
 TEST(SettingsOpen, FailsClearlyAndKeepsWhatIsThere) {
     std::string root = MakeTempDir();
     std::string file = root + "/a-file";
     std::ofstream(file) << "not a folder";
-    std::string garbageDir = root + "/garbage";
-    std::filesystem::create_directories(garbageDir);
-    const std::string garbage(4096, '#');
-    std::ofstream(garbageDir + "/settings.sqlite3") << garbage;
-    std::string dirInPlace = root + "/dir-in-place";
-    std::filesystem::create_directories(dirInPlace + "/settings.sqlite3");
 
     struct Case {
         const char* what;
@@ -296,8 +292,6 @@ TEST(SettingsOpen, FailsClearlyAndKeepsWhatIsThere) {
         {"empty data folder", ""},
         {"data folder is a file", file},
         {"folder below a file", file + "/sub"},
-        {"database file is not a database", garbageDir},
-        {"database file is a folder", dirInPlace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -310,9 +304,6 @@ TEST(SettingsOpen, FailsClearlyAndKeepsWhatIsThere) {
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(lines[0].find("Settings: cannot"), std::string::npos) << lines[0];
     }
-    std::ifstream in(garbageDir + "/settings.sqlite3");
-    std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(after, garbage);
     std::filesystem::remove_all(root);
 }
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/content_path.h"
 
@@ -25,6 +26,9 @@ constexpr size_t kMaxImage = 64u << 20;  // a sound file larger than this is ref
 // Clips are decoded whole: past this (64 MB of floats, about three minutes of
 // 44.1 kHz stereo) a clip is refused rather than eating the memory budget.
 constexpr size_t kMaxSamples = 16u << 20;
+// What the Ogg Vorbis decoder may use for its tables and its window: a few
+// hundred KiB for ordinary streams.
+constexpr size_t kVorbisArena = 4u << 20;
 
 bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -76,9 +80,14 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
 }
 
 bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    // The decoder works in a buffer of ours: when it gives up on a damaged
+    // stream it frees nothing of what it allocated from the heap, which would
+    // leak once for every bad file.
+    std::vector<char> arena(kVorbisArena);
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                           static_cast<int>(bytes.size()), &error, nullptr);
+                                           static_cast<int>(bytes.size()), &error, &alloc);
     if (!v) {
         err = "Ogg Vorbis: cannot open (error " + std::to_string(error) + ")";
         return false;
@@ -136,7 +145,7 @@ bool DecodeSound(const std::string& bytes, PcmBuffer& out, std::string& err) {
 
 bool DecodeSoundResource(const std::string& resource, PcmBuffer& out, std::string& err) {
     std::string bytes;
-    if (!ReadContentFile(resource, bytes, err)) return false;
+    if (!ReadContentFile(resource, bytes, err, kMaxContentBinaryBytes)) return false;
     if (!DecodeSound(bytes, out, err)) {
         err = resource + ": " + err;
         return false;

@@ -8,6 +8,7 @@
 
 #include "engine/core/content_path.h"
 #include "engine/core/engine.h"
+#include "frontends/sdl/render/image_decode.h"
 #include "platform/log.h"
 #include "platform/render.h"
 
@@ -320,23 +321,19 @@ const GpuTexture& TextureCache::Get(const std::string& name, const std::string& 
     } else if (!name.empty()) {
         std::string resource =
             name.find('.') == std::string::npos ? folder + "/" + name + ".png" : name;
-        Engine* e = Engine::current();
-        auto path = ContentPath(e ? e->contentDir() : "content", resource);
-        int w = 0, h = 0, n = 0;
-        unsigned char* data = path ? stbi_load(path->c_str(), &w, &h, &n, 4) : nullptr;
-        if (data && w > 0 && h > 0 && w <= 8192 && h <= 8192) {
-            t.id = Upload(data, w, h, surface, surface);
+        std::string bytes, err;
+        std::vector<unsigned char> pixels;
+        int w = 0, h = 0;
+        if (ReadContentFile(resource, bytes, err, kMaxContentBinaryBytes) &&
+            DecodeImage(bytes, pixels, w, h, err)) {
+            t.id = Upload(pixels.data(), w, h, surface, surface);
             t.width = w;
             t.height = h;
             t.border = std::min(w, h) / 4;
             t.loaded = true;
         } else {
-            Debug::Log(
-                "Texture '" + name + "' not loaded: " +
-                (path ? std::string(stbi_failure_reason() ? stbi_failure_reason() : "bad size")
-                      : std::string("not a content name")));
+            Debug::Log("Texture '" + name + "' not loaded: " + resource + ": " + err);
         }
-        if (data) stbi_image_free(data);
     }
     if (!t.loaded) {
         if (name != "builtin/white") {

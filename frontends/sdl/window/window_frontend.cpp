@@ -134,6 +134,9 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
     // With --fps the frame times after a warm-up are kept, for the summary
     // line at exit that measurements quote.
     constexpr double kWarmUp = 3.0;
+    // The start-up notice: long enough to read, in lines the corner holds.
+    constexpr double kNoticeSeconds = 12.0;
+    constexpr size_t kNoticeLine = 90;
     std::vector<double> frameTimes;
     std::vector<std::string> overlay;
     engine.SetRenderHook([&] {
@@ -157,6 +160,9 @@ int RunWindowed(Engine& engine, const WindowOptions& opts,
         win.DrawableSize(dw, dh);
         FrameDrawer::SetWindowSize(dw, dh);
         overlay.clear();
+        if (!opts.notice.empty() && engine.clock().unscaledTime < kNoticeSeconds)
+            for (size_t at = 0; at < opts.notice.size(); at += kNoticeLine)
+                overlay.push_back(opts.notice.substr(at, kNoticeLine));
         if (opts.showFps) {
             overlay.push_back(FrameLine(avgFrame));
             overlay.push_back(std::to_string(Screen::width()) + " x " +

@@ -26,6 +26,9 @@ struct WindowOptions {
     bool fullscreen = false;
     bool showFps = false;
     std::vector<std::pair<double, std::string>> screenshots; /* game time, PNG path */
+    // Shown in a corner for the first seconds (what the player must be told at
+    // start, such as a damaged settings file kept aside).
+    std::string notice;
     // When set, each frame's step comes from here instead of the clock (a
     // replay's recorded steps); false ends the run.
     std::function<bool(float& dt)> step;
