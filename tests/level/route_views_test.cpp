@@ -7,6 +7,7 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/render.h"
 #include "platform/vehicle.h"
 #include "route/CameraConfigure.h"
 #include "route/CinematicCamera.h"
@@ -69,8 +70,9 @@ TEST_F(RouteViewsTest, BrakeAndReverseLightsFollowTheInputsFrameByFrame) {
     kb::HUDListner::Brake = 0.4f;
     Frames(1);
     EXPECT_TRUE(On(lights->BrakeLight));
-    EXPECT_GT(lights->BrakeLight->GetComponentsInChildren<kb::Light>().size(), 0u)
-        << "a brake light lights the road";
+    auto lamps = lights->BrakeLight->GetComponentsInChildren<kb::Light>(true);
+    ASSERT_FALSE(lamps.empty()) << "a brake light lights the road";
+    EXPECT_EQ(lamps[0]->type, kb::LightType::Point);
     kb::HUDListner::Brake = 0;
     Frames(1);
     EXPECT_FALSE(On(lights->BrakeLight)) << "out on the next frame";

@@ -30,16 +30,12 @@ def _glow(name, pos, size, material):
                            {"type": "MeshRenderer", "materials": [{"asset": material}]}]}
 
 
-def _light(pos, color, rng, intensity, euler=None):
-    o = {"name": "Light", "position": [round(v, 4) for v in pos]}
-    light = {"type": "Light", "type": 1, "color": color + [1], "intensity": intensity,
-             "range": rng, "shadows": False}
-    if euler is not None:
-        light["type"] = 2
-        light["spotAngle"] = 110
-        o["rotation"] = list(euler)
-    o["components"] = [light]
-    return o
+def _light(pos, color, rng, intensity):
+    """A point light, made by LampLight when the bus wakes (a Light in a
+    prefab does not survive the copy)."""
+    return {"name": "Light", "position": [round(v, 4) for v in pos],
+            "components": [{"type": "LampLight", "color": color + [1], "intensity": intensity,
+                            "range": rng}]}
 
 
 def _group(name, oid, kids, comps=None):
