@@ -226,9 +226,16 @@ bool Store::CheckFile() {
     sqlite3_finalize(check);
     int code = rc & 0xff;
     if (rc != SQLITE_DONE) {
-        // Busy or out of reach is not damage: the file is left alone either way.
+        // Busy, full or out of reach is not the file's fault, and it is left
+        // alone; anything else (not a database, a format or schema it cannot
+        // read) is the file's.
         error_ = std::string("cannot read the database: ") + sqlite3_errmsg(db_);
-        damaged_ = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        const bool surroundings = code == SQLITE_BUSY || code == SQLITE_LOCKED ||
+                                  code == SQLITE_IOERR || code == SQLITE_CANTOPEN ||
+                                  code == SQLITE_FULL || code == SQLITE_NOMEM ||
+                                  code == SQLITE_PERM || code == SQLITE_READONLY ||
+                                  code == SQLITE_AUTH || code == SQLITE_INTERRUPT;
+        damaged_ = !surroundings;
         return false;
     }
     if (first != "ok") {
