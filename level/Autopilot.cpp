@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Constants.h"
+#include "core/DB.h"
 #include "core/Toolbox.h"
 #include "level/DrivingKeys.h"
 #include "level/GameplayController.h"
@@ -23,12 +25,13 @@ namespace kb {
 
 namespace {
 
-constexpr float kRearAxle = 2.4f;    // m behind the body origin (the city bus's)
-constexpr float kNoseAhead = 6.3f;   // m ahead of the origin, just clear of the body
-constexpr float kObstacleGap = 5;    // m kept to whatever stands ahead
-constexpr float kObstacleDecel = 3;  // m/s² allowed to stop for it
-constexpr float kSteerBand = 0.03f;  // steering input kept within this of the wish
-constexpr double kTapGap = 0.5;      // unscaled seconds between two taps
+constexpr float kRearAxle = 2.4f;         // m behind the body origin (the city bus's)
+constexpr float kNoseAhead = 6.3f;        // m ahead of the origin, just clear of the body
+constexpr float kObstacleGap = 5;         // m kept to whatever stands ahead
+constexpr float kObstacleDecel = 3;       // m/s² allowed to stop for it
+constexpr float kSteerBand = 0.03f;       // steering input kept within this of the wish
+constexpr double kTapGap = 0.5;           // unscaled seconds between two taps
+constexpr double kRefuelAnswerWait = 12;  // unscaled seconds for a refuel answer to take effect
 
 bool IsStage(const std::string& kind) {
     return kind == "stop" || kind == "stand" || kind == "station" || kind == "finish";
@@ -188,7 +191,16 @@ bool Autopilot::AnswerPanels(HUDListner& hud) {
         return true;
     }
     if (Shown(hud.Refuelpopup.get())) {
-        Tap(ChildNamed(hud.Refuelpopup.get(), "UseCoins"), "REFUEL on the fuel pop-up");
+        // Pay with coins when there are enough, else watch the video: the
+        // station lets the route go on only once a refill is paid. One answer,
+        // then time for it to arrive (a video takes a while).
+        if (Time::unscaledTime() < nextRefuelTapAt_) return true;
+        DB* db = Toolbox::DB();
+        bool coins = db && db->Prefs().goldCoins >= Constants::RefuelCoinsCost;
+        if (coins ? Tap(ChildNamed(hud.Refuelpopup.get(), "UseCoins"), "REFUEL on the fuel pop-up")
+                  : Tap(ChildNamed(hud.Refuelpopup.get(), "WatchVideo"),
+                        "FREE VIDEO on the fuel pop-up (too few coins)"))
+            nextRefuelTapAt_ = Time::unscaledTime() + kRefuelAnswerWait;
         return true;
     }
     return false;

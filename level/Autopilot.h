@@ -92,6 +92,7 @@ class Autopilot {
     std::optional<Vec2> tapAt_;
     int tapPhase_ = 0;  // 0 none, 1 down this frame, 2 up this frame
     double nextTapAt_ = 0;
+    double nextRefuelTapAt_ = 0;
     bool engineAsked_ = false;
 };
 

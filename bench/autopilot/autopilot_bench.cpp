@@ -6,6 +6,7 @@
 // timed. Run it on one core: taskset -c 0 autopilot_bench.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -38,7 +39,9 @@ struct Run {
         kb::Settings::Open(data.string());
         kb::Settings::SetString("Prefs", R"({"userConsent":true})");
         kb::Launch::play = {0, 0, -1};
-        engine = std::make_unique<kb::Engine>(kb::EngineConfig{KB_CONTENT_SOURCE, 1});
+        const char* dir = std::getenv("KB_CONTENT_DIR");  // another content tree to time
+        engine = std::make_unique<kb::Engine>(
+            kb::EngineConfig{dir && *dir ? dir : KB_CONTENT_SOURCE, 1});
         engine->LoadBuildList();
         engine->SetInputPoller([] { kb::Input::SetTouches({}); });
         pilot.log = [](const std::string&) {};

@@ -2,9 +2,10 @@
 // save, and the save then holds exactly what the rules pay and unlock: each
 // completion unlocks the level after it (none after a mode's last) and pays
 // its two bonuses (300-499 and 100-299); the n-th coin picked up on the road
-// pays n. The levels are played in runs of five, each starting from the save
-// the rules give after the levels before it (their unlocks, and the least
-// coins they can have paid), so the five runs go side by side.
+// pays n; a refill bought at a station costs 100. The levels are played in
+// stretches, each starting from the save the rules give after the levels
+// before it (their unlocks, and the least coins they can have paid), so the
+// stretches run side by side.
 #include <algorithm>
 
 #include "tests/autopilot/autopilot_run.h"
@@ -20,9 +21,11 @@ struct Stretch {
     int first, last;  // levels, inclusive
 };
 
+// Of about equal driving time (the long off-road routes alone).
 const Stretch kStretches[] = {
-    {"OpenWorld0to4", 0, 0, 4}, {"OpenWorld5to9", 0, 5, 9}, {"OpenWorld10to14", 0, 10, 14},
-    {"Offroad0to4", 3, 0, 4},   {"Offroad5to9", 3, 5, 9},
+    {"OpenWorld0to3", 0, 0, 3},     {"OpenWorld4to6", 0, 4, 6},     {"OpenWorld7to9", 0, 7, 9},
+    {"OpenWorld10to12", 0, 10, 12}, {"OpenWorld13to14", 0, 13, 14}, {"Offroad0to3", 3, 0, 3},
+    {"Offroad4to6", 3, 4, 6},       {"Offroad7to8", 3, 7, 8},       {"Offroad9", 3, 9, 9},
 };
 
 constexpr int kLeastReward = 400;  // 300 + 100, the smallest pair of bonuses

@@ -30,9 +30,16 @@ class AutopilotTest : public KerbsideTest {
         return dump.is_object() && dump["components"].contains(type) ? dump["components"][type]
                                                                      : json();
     }
+    // The last successful dump of `key` (found from the end: a long run dumps
+    // hundreds of times).
     static json Last(const RunResult& r, const std::string& key) {
-        auto all = r.Dumps(key);
-        return all.empty() ? json() : all.back();
+        const std::string find = "dump " + key + " {";
+        auto at = r.out.rfind(find);
+        if (at == std::string::npos) return json();
+        auto end = r.out.find('\n', at);
+        size_t from = at + find.size() - 1;
+        return json::parse(r.out.substr(from, end == std::string::npos ? end : end - from), nullptr,
+                           false);
     }
 };
 
