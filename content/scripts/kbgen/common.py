@@ -118,7 +118,7 @@ def glow(name, pos, size, amin=(0.5, 0.5), color=YELLOW):
                                   "easeType": "InOutSine"}}])
 
 
-HALO = [1.0, 0.8, 0.45, 1]
+HALO = [1.0, 0.88, 0.6, 1]
 
 
 def halo(name, pos, size, amin=(0.5, 0.5), color=HALO):

@@ -32,8 +32,8 @@ def level_tile(i):
         ], oid=tid + "_face"),
         obj("Lock", [rect(size=(230, 300)), img([0.02, 0.04, 0.08, 0.72], "builtin/panel"),
                      button_comp([call(tid, "OnPress_LevelLockButton", objarg=tid)])],
-            # Below the number, so a locked "10" still reads as 10.
-            [padlock(52, (0, -92))], oid=tid + "_lock", active=False),
+            # A badge in the corner, clear of the number: a locked "10" still reads as 10.
+            [padlock(40, (82, 108))], oid=tid + "_lock", active=False),
         obj("WatchVideo", [rect((0.5, 0), pos=(0, -20), size=(200, 60)),
                            img(GREEN, "builtin/pill"),
                            button_comp([call(tid, "On_presswatchvideo")])],
