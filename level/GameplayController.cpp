@@ -213,7 +213,15 @@ void GameplayController::spawnvehicle() {
     }
     // The route's tagged objects speak to the bus through its trigger router,
     // which the level gives every bus (the menus show the same prefab without).
-    if (!bus->GetComponent("PlayerTriggerListener")) bus->AddComponent("PlayerTriggerListener");
+    // So do its passenger gadgets (doors and walking paths, the door view, a
+    // ticket gate in each door it carries), found on the prefab's parts by name.
+    for (const char* c : {"PlayerTriggerListener", "BusGadgets", "PassengerCameraHandler"})
+        if (!bus->GetComponent(c)) bus->AddComponent(c);
+    if (Transform* gates = bus->transform()->Find("TicketGates"))
+        for (int i = 0; i < gates->childCount(); ++i) {
+            GameObject* g = gates->GetChild(i)->gameObject();
+            if (!g->GetComponent("TicketCollector")) g->AddComponent("TicketCollector");
+        }
     bus->SetActive(true);
     selectedvehiclerigidbody = bus->GetComponent<Rigidbody>();
     selectedvehicleController = bus->GetComponent<VehicleController>();

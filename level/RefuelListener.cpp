@@ -1,4 +1,4 @@
-#include "route/RefuelListener.h"
+#include "level/RefuelListener.h"
 
 #include "ads/MediationHandler.h"
 #include "core/Constants.h"
@@ -11,7 +11,6 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/ui.h"
-#include "route/RefuelingController.h"
 
 namespace kb {
 
@@ -79,7 +78,7 @@ void RefuelListener::OnPress_UseCoins() {
     db->Prefs().goldCoins -= Constants::RefuelCoinsCost;
     OutcomeSteps::DesignEvent("_Refuel OnPress_UseCoins", OutcomeSteps::kFirebase);
     OutcomeSteps::DesignEvent("_Refueling OnPress_UseCoins", OutcomeSteps::kDesign);
-    if (RefuelingController* s = station.get()) s->Paid();
+    if (Component* s = station.get()) s->CallOperation("Paid");
     Debug::Log("Refuel bought for " + std::to_string(Constants::RefuelCoinsCost) + " coins");
     gameObject()->SetActive(false);
 }
@@ -118,14 +117,14 @@ void RefuelListener::NoVideo() {
 
 void RefuelListener::refuel() {
     HideCover();
-    if (RefuelingController* s = station.get()) s->Paid();
+    if (Component* s = station.get()) s->CallOperation("Paid");
     Debug::Log("Refuel granted for a video");
     gameObject()->SetActive(false);
 }
 
 void RefuelListener::Close() {
     CancelInvoke("Close");
-    if (RefuelingController* s = station.get()) s->LetGo();
+    if (Component* s = station.get()) s->CallOperation("LetGo");
     station = nullptr;
     gameObject()->SetActive(false);
 }

@@ -3,7 +3,9 @@
 // it says so and lets the bus go 3 s later without fuel.
 //
 // What must stay true:
-// - It pays the station that opened it (`station`), nothing process-wide.
+// - It pays the station that opened it (`station`), nothing process-wide: it
+//   calls the station's "Paid" or "LetGo" (the stations live on the route,
+//   which this HUD part does not know).
 // - Every video goes through the ad interface. No ad service, or no video
 //   ready, is the same answer: the notice "Rewarded Ad Not Avialbe", the
 //   loading cover down, and the pop-up closes 3 s later, releasing the bus;
@@ -21,7 +23,6 @@ namespace kb {
 
 class Image;
 class Text;
-class RefuelingController;
 
 class RefuelListener : public Component {
     KB_TYPE(RefuelListener, kb::Component)
@@ -29,7 +30,7 @@ class RefuelListener : public Component {
     Ref<Text> EnoughCoinTxt;
     // Ours: the station being served, the refill progress display the
     // stations show, and the HUD's cover while a video is fetched.
-    Ref<RefuelingController> station;
+    Ref<Component> station;
     Ref<GameObject> RefuelCanvas;
     Ref<Image> refuelbar;
     Ref<GameObject> AdBreakCover;

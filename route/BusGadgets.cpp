@@ -1,5 +1,7 @@
 #include "route/BusGadgets.h"
 
+#include <string>
+
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "platform/animation.h"
@@ -16,6 +18,29 @@ KB_REFLECT(BusGadgets) {
         .field("doorOpen", &BusGadgets::doorOpen)
         .op("DoorOpen", &BusGadgets::DoorOpen)
         .op("DoorClose", &BusGadgets::DoorClose);
+}
+
+namespace {
+
+void PathsUnder(Transform* root, const char* group, std::vector<Ref<SplinePath>>& out) {
+    Transform* g = root->Find(group);
+    if (!g || !out.empty()) return;
+    for (int i = 0; i < g->childCount(); ++i)
+        if (auto* p = g->GetChild(i)->gameObject()->GetComponent<SplinePath>()) out.push_back(p);
+}
+
+}  // namespace
+
+void BusGadgets::Awake() {
+    Transform* t = transform();
+    if (!Door)
+        if (Transform* d = t->Find("Door")) Door = d->gameObject();
+    if (OtherDoors.empty())
+        for (int k = 2; k < 10; ++k)
+            if (Transform* d = t->Find("Door" + std::to_string(k)))
+                OtherDoors.push_back(d->gameObject());
+    PathsUnder(t, "BoardingPaths", Pickpath);
+    PathsUnder(t, "AlightingPaths", Droppath);
 }
 
 void BusGadgets::Start() {

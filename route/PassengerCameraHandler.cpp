@@ -55,6 +55,13 @@ Vec3 SmoothDamp(Vec3 at, Vec3 to, Vec3& vel, float smoothTime, float dt) {
 
 }  // namespace
 
+void PassengerCameraHandler::Awake() {
+    if (!TargetpointList.empty()) return;
+    for (const char* name :
+         {"CameraPoints/DoorViewRight", "CameraPoints/DoorViewLeft", "CameraPoints/DoorViewExit"})
+        if (Transform* v = transform()->Find(name)) TargetpointList.push_back(v);
+}
+
 void PassengerCameraHandler::Start() {
     rb = GetComponent<Rigidbody>();
     FindPivot();

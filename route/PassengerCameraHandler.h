@@ -10,6 +10,8 @@
 //   (reason "passengers"), which is what gives the player the bus back.
 // - The pivot's home is kept in the rig's space, so it is right wherever the
 //   rig has moved meanwhile.
+// - The level adds it to the bus; an empty view list is taken from the bus's
+//   "CameraPoints": DoorViewRight, DoorViewLeft, DoorViewExit, in that order.
 #pragma once
 
 #include <vector>
@@ -35,12 +37,13 @@ class PassengerCameraHandler : public Component {
     Vec3 Pivotinitialpostion;
     bool stunt = false;
     bool Reverse = false;
-    float smoothrotation = 1;
+    float smoothrotation = 1.2f;
     bool left = false;
     bool Right = false;
     Vec3 velocity;
     Ref<Rigidbody> rb;
 
+    void Awake() override;
     void Start() override;
     void LateUpdate() override;
 

@@ -7,11 +7,11 @@
 #include "level/GameplayController.h"
 #include "level/HUDListner.h"
 #include "level/OutcomeSteps.h"
+#include "level/RefuelListener.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/ui.h"
 #include "platform/vehicle.h"
-#include "route/RefuelListener.h"
 
 namespace kb {
 

@@ -7,7 +7,7 @@
 #include "core/LevelsData.h"
 #include "level/HUDListner.h"
 #include "platform/ui.h"
-#include "route/RefuelListener.h"
+#include "level/RefuelListener.h"
 #include "route/RefuelingController.h"
 #include "route_fixture.h"
 #include "tests/level_hud/hud_fixture.h"

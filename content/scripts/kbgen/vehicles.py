@@ -26,11 +26,12 @@ also has an id, given in brackets, for references within the prefab):
                            facing ahead)
   AlightingPaths/Alight0..3   [alight0..3]
                            SplinePath, from a seat out onto the pavement
-  TicketGates/Gate<n>      a TicketCollector trigger inside each door that
-                           passengers use, counting them on and off
-and on the root the passenger gadgets: BusGadgets (the doors, each with an
-Animator on DOOR_ANIMATOR whose "doorOpen"/"doorClose" triggers fold it
-open and shut, and the paths) and PassengerCameraHandler (the door views).
+  TicketGates/Gate<n>      a trigger inside each door that passengers use,
+                           where the level's ticket gate counts them on and off
+Each door has an Animator on DOOR_ANIMATOR whose "doorOpen"/"doorClose"
+triggers fold it open and shut. The level gives the bus its passenger
+gadgets (BusGadgets, PassengerCameraHandler, a TicketCollector per gate),
+which find these parts by name; the menus show the prefab without them.
 
 What must stay true: each bus is heavy yet stops from 50 km/h in well under
 40 m, its top speed stays in its range in the table below (75-105 km/h: the
@@ -295,21 +296,9 @@ def ticket_gates(geo):
     w, fl = geo["width"] / 2, geo["floor"]
     used = [geo["doors"][0]] + ([geo["doors"][-1]] if len(geo["doors"]) > 1 else [])
     gates = [point("Gate%d" % k, (w - 0.45, fl + 0.9, z), comps=[
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 1.1]},
-        {"type": "TicketCollector"}]) for k, (_, z) in enumerate(used)]
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.9, 1.8, 1.1]}])
+        for k, (_, z) in enumerate(used)]
     return point("TicketGates", (0, 0, 0), children=gates)
-
-
-def passenger_gadgets(geo):
-    doors = [name.lower() for name, _ in geo["doors"]]
-    return [{"type": "BusGadgets", "Door": {"ref": doors[0]},
-             "Pickpath": [{"ref": "board%d" % k} for k in range(4)],
-             "Droppath": [{"ref": "alight%d" % k} for k in range(4)],
-             "OtherDoors": [{"ref": d} for d in doors[1:]]},
-            {"type": "PassengerCameraHandler",
-             "TargetpointList": [{"ref": "doorview_right"}, {"ref": "doorview_left"},
-                                 {"ref": "doorview_exit"}],
-             "smoothrotation": 1.2}]
 
 
 def drivable(i, parts):
@@ -331,7 +320,7 @@ def drivable(i, parts):
             {"type": "VehicleController", "tuning": tuning_for(geo, h),
              "wheels": wheel_setups(geo)},
             indicators_lights(),
-        ] + passenger_gadgets(geo),
+        ],
         "children": parts + extra + [camera_points(geo), follow_pivot(geo), lights(geo)]
         + walking_paths(geo) + [ticket_gates(geo)],
     }
