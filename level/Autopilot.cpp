@@ -240,7 +240,8 @@ bool Autopilot::CheckOutcome(GameplayController& gc, HUDListner& hud) {
 // How far ahead along the bus's line something solid stands in the way
 // (traffic, a pedestrian), or a large number. Hurdles are steered round, the
 // road underneath is not in the way, and the bus is not in its own way.
-float Autopilot::ObstacleAhead(VehicleController& vc, float progress, float speed) const {
+float Autopilot::ObstacleAhead(VehicleController& vc, float progress, float speed,
+                               GameObject** what) const {
     Transform* t = vc.transform();
     Vec3 fwd = Flat(t->forward());
     float reach = speed * speed / (2 * kObstacleDecel) + kObstacleGap + 6;
@@ -256,6 +257,7 @@ float Autopilot::ObstacleAhead(VehicleController& vc, float progress, float spee
         GameObject* g = h.gameObject();
         if (!g || (own && h.rigidbody == own) || h.normal.y > 0.7f) continue;
         if (g->CompareTag("hurdle") || g->CompareTag("Player")) continue;
+        if (what) *what = g;
         return h.distance;
     }
     return 1e9f;
@@ -292,10 +294,16 @@ Autopilot::Keys Autopilot::Steer(GameplayController& gc, VehicleController& vc) 
     } else {
         want = 0;
     }
-    float obstacle = ObstacleAhead(vc, progress_, std::max(v, 0.f));
+    GameObject* blocker = nullptr;
+    float obstacle = ObstacleAhead(vc, progress_, std::max(v, 0.f), &blocker);
     if (obstacle < 1e8f)
         want =
             std::min(want, std::sqrt(2 * kObstacleDecel * std::max(0.f, obstacle - kObstacleGap)));
+    GameObject* halting = obstacle < kObstacleGap + 1 ? blocker : nullptr;
+    if (halting != blocker_.get()) {
+        blocker_ = halting;
+        if (halting) Say("stops for " + halting->name() + " ahead at " + Metres(progress_));
+    }
 
     // Passed a stop by more than the bus's half length: back up to it.
     bool backing = !finish && remaining < -6 && v < 0.8f;

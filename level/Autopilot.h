@@ -75,7 +75,8 @@ class Autopilot {
     void Apply(const Keys& k);
     bool CheckOutcome(GameplayController& gc, HUDListner& hud);
     int CurrentStage() const;
-    float ObstacleAhead(VehicleController& vc, float progress, float speed) const;
+    float ObstacleAhead(VehicleController& vc, float progress, float speed,
+                        GameObject** what) const;
 
     Ref<GameplayController> level_;
     Ref<LevelRoute> route_;
@@ -83,7 +84,8 @@ class Autopilot {
     float progress_ = 0;
     int stage_ = -2;  // the route object index of the stage under way; -2 before the first look
     double startedAt_ = 0;
-    bool waiting_ = false;  // the level holds the bus
+    bool waiting_ = false;     // the level holds the bus
+    Ref<GameObject> blocker_;  // what the bus stands still for, if anything
     bool finished_ = false;
     bool started_ = false;
     std::string outcome_;

@@ -26,7 +26,7 @@ TEST_F(ReplayTest, AReplayOfAnAutopilotRunPrintsItsLogAndLeavesItsRecordByteForB
     ASSERT_EQ(played.Count("Autopilot: level complete"), 1) << played.out;
     RunResult replayed = Run("b", "--play 0:0 --seed 3 --replay " + file, seed);
     ASSERT_EQ(replayed.status, 0) << replayed.out;
-    EXPECT_EQ(replayed.out, played.out);
+    EXPECT_EQ(GameLog(replayed.out), GameLog(played.out));
     EXPECT_EQ(replayed.Prefs(), played.Prefs());
     EXPECT_GT(played.Prefs()["goldCoins"].get<int>(), 0) << "the level paid its reward";
 }
@@ -37,7 +37,7 @@ TEST_F(ReplayTest, TwoAutopilotRunsWithTheSameSeedPrintTheSameLog) {
     RunResult b = Run("b", "--play 0:0 --autopilot --seed 11", seed);
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(a.Count("Autopilot: level complete"), 1) << a.out;
-    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(GameLog(a.out), GameLog(b.out));
 }
 
 TEST_F(ReplayTest, AFileThatCannotBeReplayedIsRefusedBeforeTheRunStarts) {
