@@ -169,7 +169,8 @@ TEST_F(LevelFlowTest, HoldingGasRaisesTheSpeedShownWithinTheBusLimits) {
     s.Key(2, "Engine", true).Key(2.1, "Engine", false).Key(3, "Gas", true);
     for (int t = 4; t <= 12; t += 4) s.Dump(t, kBus).Dump(t, kHud + "SpeedGauge/Speed");
     s.Quit(12.1);
-    RunResult r = Play("0:0", s);
+    // A level whose first stop is far ahead: a stop halts the bus.
+    RunResult r = Play("0:3", s);
     ASSERT_EQ(r.status, 0) << r.out;
     double last = 0;
     for (int i = 0; i < 3; ++i) {
