@@ -75,8 +75,10 @@ void QualitySettingsAdjuster::Update() {
 }
 
 void QualitySettingsAdjuster::Measure(float dt, float timeScale) {
-    // A paused frame (or one that took no time) says nothing about the device.
-    if (timeScale <= 0 || !(dt > 0)) return;
+    // A paused frame (or one that took no time) says nothing about the device,
+    // nor does a hitch: a frame that long is a load or a first build of the
+    // scenery, not the rate the device draws at.
+    if (timeScale <= 0 || !(dt > 0) || dt > kHitch) return;
     timeleft -= dt;
     accum += 1.f / dt;
     ++frames;

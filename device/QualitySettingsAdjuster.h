@@ -6,8 +6,10 @@
 //
 // What must stay true:
 // - Only real frames are measured: a paused frame (time scale 0) adds nothing
-//   and moves no timer, and slow motion counts at the speed the screen shows,
-//   not as a slow device (the measure reads the unscaled frame time).
+//   and moves no timer, nor does a hitch of a quarter second or more (a load
+//   in the background, the scenery's first draw); slow motion counts at the
+//   speed the screen shows, not as a slow device (the measure reads the
+//   unscaled frame time).
 // - Four steps at most (0.9, 0.8, 0.7, 0.6 of the native size), then none.
 // - On a desktop the window mode is left as the player set it: the steps
 //   change the render size inside the current window, and the native size is
@@ -41,6 +43,8 @@ class QualitySettingsAdjuster : public Component {
     static constexpr int FPS_BOX_HEIGHT = 64;
     // Below this rate gameplay counts as slow.
     static constexpr float kLowFrameRate = 20;
+    // A frame longer than this (under 4 frames a second) is a hitch, not measured.
+    static constexpr float kHitch = 0.25f;
 
     void Awake() override;
     void Start() override;

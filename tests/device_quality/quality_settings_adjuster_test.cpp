@@ -1,5 +1,5 @@
 // The frame-rate watcher: slow gameplay steps the render size down four times
-// and then stops, a pause or slow motion never steps it, the steps are stored
+// and then stops, a pause, a loading hitch or slow motion never steps it, the steps are stored
 // and a later level starts at them, the menu goes back to the full size, and
 // a desktop keeps its window mode.
 #include <cmath>
@@ -58,7 +58,7 @@ TEST_F(WatcherTest, SlowGameplayStepsDownFourTimesThenStops) {
     EXPECT_EQ(log.Count("Render size lowered"), 4);
 }
 
-TEST_F(WatcherTest, PausedAndSlowMotionFramesNeverStep) {
+TEST_F(WatcherTest, PausedHitchAndSlowMotionFramesNeverStep) {
     Adjuster* a = Make(Adjuster::SceneType::Gameplay);
     Run(60, 1.5f);
     EXPECT_NEAR(a->currentFrameRate, 60, 0.01f);
@@ -66,6 +66,11 @@ TEST_F(WatcherTest, PausedAndSlowMotionFramesNeverStep) {
     kb::Time::setTimeScale(0);
     Run(10, 30.0f);
     EXPECT_TRUE(std::isfinite(a->currentFrameRate));
+    EXPECT_NEAR(a->currentFrameRate, 60, 0.01f);
+    EXPECT_FLOAT_EQ(a->timer, 0);
+    // Loading hitches in the background are not a frame rate either.
+    kb::Time::setTimeScale(1);
+    Run(2, 30.0f);
     EXPECT_NEAR(a->currentFrameRate, 60, 0.01f);
     EXPECT_FLOAT_EQ(a->timer, 0);
     // Slow motion behind the revive panel, on a fast device: still 60 real fps.

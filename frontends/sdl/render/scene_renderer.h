@@ -137,7 +137,8 @@ class SceneRenderer {
     struct SurfaceView {
         Mat4 viewProj;
         Vec3 camPos;
-        unsigned features = 0;  // shadow and fog, when on
+        unsigned features = 0;    // shadow and fog, when on
+        Color ambient, sunColor;  // the scene's, or a map's floor of them
         bool specular = true;
         bool vertexLighting = false;
         float fog[4] = {};

@@ -9,6 +9,12 @@
 
 namespace kb {
 
+namespace {
+// The least light a map view gets (see BeginSurfaces).
+constexpr Color kMapAmbient{0.5f, 0.52f, 0.56f, 1};
+constexpr float kMapSun = 0.55f;
+}  // namespace
+
 void SceneRenderer::UseSurface(unsigned key) {
     SurfaceProgram* p = programs_.Get(key);
     if (p != prog_) {
@@ -19,12 +25,12 @@ void SceneRenderer::UseSurface(unsigned key) {
     p->viewStamp = viewStamp_;
     const SurfaceView& sv = view_;
     const Vec3 sunDir = plan_.sunDir();
-    const Color sunColor = plan_.sunColor();
+    const Color sunColor = sv.sunColor;
     glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, sv.viewProj.m);
     glUniformMatrix4fv(p->shadowMat, 1, GL_FALSE, shadowMat_.m);
     glUniform3f(p->sunDir, sunDir.x, sunDir.y, sunDir.z);
     glUniform3f(p->sunColor, sunColor.r, sunColor.g, sunColor.b);
-    Color amb = RenderSettings::ambientLight;
+    const Color amb = sv.ambient;
     glUniform3f(p->ambient, amb.r, amb.g, amb.b);
     glUniform3f(p->camPos, sv.camPos.x, sv.camPos.y, sv.camPos.z);
     glUniform4fv(p->fog, 1, sv.fog);
@@ -120,7 +126,20 @@ void SceneRenderer::BeginSurfaces(const ViewSetup& v) {
     sv.camPos = v.position;
     sv.features = 0;
     if (shadowOn_) sv.features |= surface::kShadow;
-    bool fog = RenderSettings::fog && RenderSettings::fogDensity > 0;
+    // A map (a straight-down orthographic view) is read rather than seen: it
+    // is lit at least as a dull day would light it and has no fog, which from
+    // its height would bury a night or snow map in the fog's colour.
+    const bool map = v.fovY == 0;
+    sv.ambient = RenderSettings::ambientLight;
+    sv.sunColor = plan_.sunColor();
+    if (map) {
+        const Color floor = kMapAmbient;
+        sv.ambient = {std::max(sv.ambient.r, floor.r), std::max(sv.ambient.g, floor.g),
+                      std::max(sv.ambient.b, floor.b), 1};
+        sv.sunColor = {std::max(sv.sunColor.r, kMapSun), std::max(sv.sunColor.g, kMapSun),
+                       std::max(sv.sunColor.b, kMapSun), 1};
+    }
+    bool fog = !map && RenderSettings::fog && RenderSettings::fogDensity > 0;
     if (fog) sv.features |= surface::kFog;
     sv.fog[0] = RenderSettings::fogColor.r;
     sv.fog[1] = RenderSettings::fogColor.g;
