@@ -215,7 +215,9 @@ void GameplayController::spawnvehicle() {
     // which the level gives every bus (the menus show the same prefab without).
     // So do its passenger gadgets (doors and walking paths, the door view, a
     // ticket gate in each door it carries), found on the prefab's parts by name.
-    for (const char* c : {"PlayerTriggerListener", "BusGadgets", "PassengerCameraHandler"})
+    // And its lamps (brake, reverse, indicators) their switch.
+    for (const char* c :
+         {"PlayerTriggerListener", "BusGadgets", "PassengerCameraHandler", "IndicatorsLights"})
         if (!bus->GetComponent(c)) bus->AddComponent(c);
     if (Transform* gates = bus->transform()->Find("TicketGates"))
         for (int i = 0; i < gates->childCount(); ++i) {

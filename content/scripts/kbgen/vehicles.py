@@ -43,7 +43,7 @@ all of it on the prefabs themselves).
 import math
 
 from .bus_models import bus_models
-from .bus_lamps import indicators_lights, lamp_groups, write_lamp_materials
+from .bus_lamps import lamp_groups, write_lamp_materials
 from .common import *
 
 VEHICLE_NAMES = ["CITY BUS", "DOUBLE-DECKER", "COACH", "MINIBUS", "ARTICULATED", "SCHOOL BUS"]
@@ -319,7 +319,6 @@ def drivable(i, parts):
             box,
             {"type": "VehicleController", "tuning": tuning_for(geo, h),
              "wheels": wheel_setups(geo)},
-            indicators_lights(),
         ],
         "children": parts + extra + [camera_points(geo), follow_pivot(geo), lights(geo)]
         + walking_paths(geo) + [ticket_gates(geo)],
