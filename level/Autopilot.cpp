@@ -25,11 +25,13 @@ namespace kb {
 
 namespace {
 
-constexpr float kRearAxle = 2.4f;         // m behind the body origin (the city bus's)
-constexpr float kNoseAhead = 6.3f;        // m ahead of the origin, just clear of the body
-constexpr float kObstacleGap = 5;         // m kept to whatever stands ahead
-constexpr float kObstacleDecel = 3;       // m/s² allowed to stop for it
-constexpr float kSteerBand = 0.03f;       // steering input kept within this of the wish
+constexpr float kRearAxle = 2.4f;     // m behind the body origin (the city bus's)
+constexpr float kNoseAhead = 6.3f;    // m ahead of the origin, just clear of the body
+constexpr float kObstacleGap = 5;     // m kept to whatever stands ahead
+constexpr float kObstacleDecel = 3;   // m/s² allowed to stop for it
+constexpr float kSteerBand = 0.03f;   // steering input kept within this of the wish
+constexpr double kWedgedSeconds = 5;  // game seconds of gas without headway
+constexpr double kBackUpSeconds = 2.5;
 constexpr double kTapGap = 0.5;           // unscaled seconds between two taps
 constexpr double kRefuelAnswerWait = 12;  // unscaled seconds for a refuel answer to take effect
 
@@ -127,6 +129,9 @@ void Autopilot::StartLevel(GameplayController& gc) {
         if (route->kinds[i] == "hurdle") hurdles.push_back(route->distances[i]);
     course_ = AutopilotCourse(route->Lane(), hurdles, limits);
     progress_ = route->spawnDistance;
+    bestProgress_ = progress_;
+    madeHeadwayAt_ = Time::timeAsDouble();
+    backUpUntil_ = 0;
     Say("driving the route, " + Metres(course_.length()) + " long");
 }
 
@@ -312,6 +317,27 @@ Autopilot::Keys Autopilot::Steer(GameplayController& gc, VehicleController& vc) 
         return k;
     }
 
+    // Wedged (against a kerb or a corner the line cut too close): a player
+    // backs up a little, steering the other way, and tries again.
+    double now = Time::timeAsDouble();
+    if (progress_ > bestProgress_ + 0.5f || want < 1.f || obstacle < 1e8f) {
+        bestProgress_ = std::max(bestProgress_, progress_);
+        madeHeadwayAt_ = now;
+    }
+    if (now < backUpUntil_) {
+        k.brake = true;
+        (backUpLeft_ ? k.left : k.right) = true;
+        return k;
+    }
+    if (now - madeHeadwayAt_ > kWedgedSeconds) {
+        backUpUntil_ = now + kBackUpSeconds;
+        backUpLeft_ = vc.steerInput > 0;
+        madeHeadwayAt_ = now + kBackUpSeconds;
+        Say("backs up at " + Metres(progress_) + " and tries again");
+        k.brake = true;
+        return k;
+    }
+
     if (want <= 0.01f) {
         if (v > 1.0f)
             k.brake = true;
@@ -337,13 +363,13 @@ Autopilot::Keys Autopilot::Steer(GameplayController& gc, VehicleController& vc) 
     float share = std::clamp(vc.speed / lim.highSpeedSteerSpeed, 0.f, 1.f);
     float maxAngle = lim.maxSteerAngle + (lim.highSpeedSteerAngle - lim.maxSteerAngle) * share;
     float wish = std::clamp(angle / std::max(1.f, maxAngle), -1.f, 1.f);
-    float now = vc.steerInput;
-    if (wish > kSteerBand && now < wish + kSteerBand)
+    float turned = vc.steerInput;
+    if (wish > kSteerBand && turned < wish + kSteerBand)
         k.right = true;
-    else if (wish < -kSteerBand && now > wish - kSteerBand)
+    else if (wish < -kSteerBand && turned > wish - kSteerBand)
         k.left = true;
-    else if (std::fabs(wish) <= kSteerBand && std::fabs(now) > 0.15f)
-        (now > 0 ? k.left : k.right) = true;  // centre quickly
+    else if (std::fabs(wish) <= kSteerBand && std::fabs(turned) > 0.15f)
+        (turned > 0 ? k.left : k.right) = true;  // centre quickly
     (void)gc;
     return k;
 }
@@ -384,6 +410,10 @@ void Autopilot::Drive() {
             Say("waits while the bus is held at " + Metres(progress_));
         }
     }
+    // Time the bus is not driven (held, a panel up, the engine off) is no
+    // time without headway.
+    if (!keys.gas && !keys.brake && !keys.left && !keys.right && !keys.handbrake)
+        madeHeadwayAt_ = std::max(madeHeadwayAt_, Time::timeAsDouble() - 0.5);
     Apply(keys);
     PlayTouch();
 }
