@@ -195,6 +195,10 @@ bool Autopilot::AnswerPanels(HUDListner& hud) {
         Tap(ReachableButton(hud.Message.get()), "the notice's button");
         return true;
     }
+    if (Shown(hud.RateUs_Panel.get())) {
+        Tap(ChildNamed(hud.RateUs_Panel.get(), "Later"), "LATER on the rating offer");
+        return true;
+    }
     if (Shown(hud.Refuelpopup.get())) {
         // Pay with coins when there are enough, else watch the video: the
         // station lets the route go on only once a refill is paid. One answer,
@@ -232,14 +236,13 @@ bool Autopilot::CheckOutcome(GameplayController& gc, HUDListner& hud) {
         Say("the level failed at " + Metres(progress_));
         return true;
     }
-    if (gc.levelComplete || gc.levelFail || gc.lvelcongrats) return true;  // the end is coming
     if (Time::timeAsDouble() - startedAt_ > giveUpSeconds) {
         outcome_ = "gave up";
         finished_ = true;
         Say("gave up at " + Metres(progress_));
         return true;
     }
-    return false;
+    return gc.levelComplete || gc.levelFail || gc.lvelcongrats;  // the end is coming
 }
 
 // How far ahead along the bus's line something solid stands in the way
@@ -389,7 +392,7 @@ void Autopilot::Drive() {
 
     Keys keys;
     bool over = CheckOutcome(*gc, *hud);
-    bool panel = !over && AnswerPanels(*hud);
+    bool panel = !finished_ && AnswerPanels(*hud);
     if (!over && !panel && vc && route_.get()) {
         if (!vc->engineRunning) {
             // One press of the engine key, then a second to let the engine start.
