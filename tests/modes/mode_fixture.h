@@ -1,11 +1,14 @@
-// A side mode's scene played in-process: the real content and build list, the
-// stored settings in a temporary folder, a fixed frame step. Scenes are loaded
-// by name as the mode list loads them.
+// A side mode's scene played in-process: a copy of the real content and build
+// list whose menu scene is a bare marker (the modes only need a scene of that
+// name to go back to, and the menu's own content is not theirs to depend on),
+// the stored settings in a temporary folder, a fixed frame step. Scenes are
+// loaded by name as the mode list loads them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -26,11 +29,20 @@ class ModeTest : public ::testing::Test {
   protected:
     static constexpr float kDt = 1.f / 30;
 
+    static void SetUpTestSuite() {
+        std::random_device rd;
+        content_ = fs::temp_directory_path() / ("kb-modes-content-" + std::to_string(rd()));
+        fs::copy(KB_CONTENT_SOURCE, content_, fs::copy_options::recursive);
+        std::ofstream(content_ / "scenes" / "menu.json")
+            << R"({"objects":[{"name":"MenuMarker"}]})";
+    }
+    static void TearDownTestSuite() { fs::remove_all(content_); }
+
     ModeTest() {
         std::random_device rd;
         data_ = fs::temp_directory_path() / ("kb-modes-" + std::to_string(rd()));
         kb::Settings::Open(data_.string());
-        engine_ = std::make_unique<kb::Engine>(kb::EngineConfig{KB_CONTENT_SOURCE, 7});
+        engine_ = std::make_unique<kb::Engine>(kb::EngineConfig{content_.string(), 7});
         engine_->LoadBuildList();
         engine_->ResetActiveScene("Menu");
         kb::Input::Reset();
@@ -79,6 +91,7 @@ class ModeTest : public ::testing::Test {
     void OnNextInput(std::function<void()> fn) { input_ = std::move(fn); }
     size_t ObjectCount() const { return engine_->activeScene()->allObjects().size(); }
 
+    static inline fs::path content_;
     std::function<void()> input_;
     fs::path data_;
     std::unique_ptr<kb::Engine> engine_;

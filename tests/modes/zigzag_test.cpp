@@ -185,6 +185,7 @@ TEST_F(ZigzagTest, PauseStopsTimeAndCancelGoesBackToTheMenuAtNormalSpeed) {
     Tap("Cancel");
     Frame();
     EXPECT_EQ(SceneName(), "Menu");
+    EXPECT_NE(kb::GameObject::Find("MenuMarker"), nullptr);
     EXPECT_FLOAT_EQ(kb::Time::timeScale(), 1.f);
 }
 
