@@ -95,8 +95,8 @@ std::string Unsuited(const json& v, Want want) {
 // "call" and "dump" name their object by its path or by a component type it
 // carries (the first active one), so scenarios need not know object names.
 bool NamesObject(const json& a) {
-    bool path = a.contains("path") && a["path"].is_string();
-    bool type = a.contains("type") && a["type"].is_string();
+    const bool path = a.contains("path"), type = a.contains("type");
+    if ((path && !a["path"].is_string()) || (type && !a["type"].is_string())) return false;
     return path != type;
 }
 GameObject* FindNamed(const json& a, std::string& key) {

@@ -37,6 +37,8 @@ TEST(ScriptArgsTest, HostileArgumentsAreRefusedAtParseNamingTheMember) {
         {R"("do":"call","path":"Bus","op":"Honk","arg":9999999999)", "arg"},
         {R"("do":"call","path":"Bus","op":"Honk","arg":1e300)", "arg"},
         {R"("do":"log","text":7)", "text"},
+        {R"("do":"dump","path":0,"type":"GameplayController")", "path"},
+        {R"("do":"call","op":"Honk","path":"Bus","type":["Horn"])", "type"},
         {R"("do":"press","button":null)", "button"},
     };
     for (const Case& c : cases) {
