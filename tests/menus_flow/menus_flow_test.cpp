@@ -25,7 +25,14 @@ using kbtest::Script;
 // bottom left: the privacy notice's answers.
 constexpr float kAgreeX = 1200, kAgreeY = 300, kDeclineX = 720, kDeclineY = 300;
 
-class MenusFlowTest : public kbtest::KerbsideTest {};
+class MenusFlowTest : public kbtest::KerbsideTest {
+  protected:
+    // No ad fills: an app-open ad holds the game clock on the way in, and
+    // these runs time the menus by that clock.
+    RunResult Kerbside(const Script& s, const std::string& extra = "") {
+        return KerbsideTest::Kerbside(s, extra + " --ads nofill");
+    }
+};
 
 TEST_F(MenusFlowTest, FirstStartShowsThePrivacyNoticeAndLoadsNothingUntilAnswered) {
     RunResult r = Kerbside(Script().Dump(1, "Canvas/PrivacyPolicy").Dump(25, "Splash").Quit(25));
@@ -216,8 +223,7 @@ TEST_F(MenusFlowTest, KeyboardReachesTheButtonsAndEscapeOpensTheQuitQuestion) {
         s.Add(at, "press", {{"button", button}}).Add(at + 0.1, "release", {{"button", button}});
     };
     Script s;
-    key(s, 11, "UIDown");    // the first move selects PLAY
-    key(s, 11.3, "UIDown");  // then down to the garage
+    key(s, 11.3, "UIDown");  // from PLAY, selected when the menu showed, to the garage
     key(s, 11.6, "UISubmit");
     s.Dump(12, "Canvas/VehicleSelection");
     key(s, 12.5, "Back");  // Escape on the desktop
