@@ -152,8 +152,13 @@ int main(int argc, char** argv) {
         kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
         // The simulated ad network lives inside the engine's lifetime: its
         // threads are joined before the engine goes.
+        // Headless runs (tests, demos, soak runs) play timed scripts: unless a
+        // preset is asked for, their full-screen ads end at once and hold
+        // nothing up.
+        std::string adsPreset = opts.adsPreset;
+        if (adsPreset.empty() && (opts.headless || !HaveDisplay())) adsPreset = "headless";
         kb::AdNetworkSession ads;
-        if (!ads.Start(engine, opts.adsPreset, err)) {
+        if (!ads.Start(engine, adsPreset, err)) {
             std::fprintf(stderr, "kerbside: ads: %s\n", err.c_str());
             return 2;
         }

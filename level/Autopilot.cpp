@@ -32,6 +32,9 @@ constexpr float kObstacleDecel = 3;   // m/s² allowed to stop for it
 constexpr float kSteerBand = 0.03f;   // steering input kept within this of the wish
 constexpr double kWedgedSeconds = 5;  // game seconds of gas without headway
 constexpr double kBackUpSeconds = 2.5;
+constexpr double kBlockedSeconds = 8;  // standing for the same thing before edging past
+constexpr double kEdgeSeconds = 10;
+constexpr float kEdgeSpeed = 2;           // m/s
 constexpr double kTapGap = 0.5;           // unscaled seconds between two taps
 constexpr double kRefuelAnswerWait = 12;  // unscaled seconds for a refuel answer to take effect
 
@@ -304,12 +307,26 @@ Autopilot::Keys Autopilot::Steer(GameplayController& gc, VehicleController& vc) 
     }
     GameObject* blocker = nullptr;
     float obstacle = ObstacleAhead(vc, progress_, std::max(v, 0.f), &blocker);
+    // Traffic that halts for the bus while the bus halts for it (on the other
+    // lane round a hurdle, say): after a while the bus edges past at a crawl.
+    double clock = Time::timeAsDouble();
+    if (blocker && blocker == blocker_.get() && clock - blockedSince_ > kBlockedSeconds) {
+        if (clock < edgeUntil_ || edgeUntil_ < blockedSince_) {
+            if (edgeUntil_ < blockedSince_) {
+                edgeUntil_ = clock + kEdgeSeconds;
+                Say("edges past " + blocker->name() + " at " + Metres(progress_));
+            }
+            obstacle = 1e9f;
+            want = std::min(want, kEdgeSpeed);
+        }
+    }
     if (obstacle < 1e8f)
         want =
             std::min(want, std::sqrt(2 * kObstacleDecel * std::max(0.f, obstacle - kObstacleGap)));
     GameObject* halting = obstacle < kObstacleGap + 1 ? blocker : nullptr;
-    if (halting != blocker_.get()) {
+    if (halting != blocker_.get() && !(halting == nullptr && clock < edgeUntil_)) {
         blocker_ = halting;
+        blockedSince_ = clock;
         if (halting) Say("stops for " + halting->name() + " ahead at " + Metres(progress_));
     }
 

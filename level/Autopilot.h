@@ -86,6 +86,7 @@ class Autopilot {
     double startedAt_ = 0;
     bool waiting_ = false;     // the level holds the bus
     Ref<GameObject> blocker_;  // what the bus stands still for, if anything
+    double blockedSince_ = 0, edgeUntil_ = -1;
     // Getting unstuck: the furthest it got, when, and a back-up under way.
     float bestProgress_ = 0;
     double madeHeadwayAt_ = 0, backUpUntil_ = 0;
