@@ -32,6 +32,9 @@ run_one() {
   mkdir -p "$dir/new" "$dir/crash"
   local dict=() d
   for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
+  # fuzz/<target>/options: flags of its own, one a line, each with the reason
+  # in the target's CMakeLists.txt.
+  [ -f "fuzz/$t/options" ] && while read -r o; do dict+=("$o"); done <"fuzz/$t/options"
   # -timeout: one input taking longer is a hang; -rss_limit_mb: a runaway allocation.
   if "$build/fuzz/$t/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$dir/crash/" "${dict[@]}" \

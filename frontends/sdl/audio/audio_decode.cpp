@@ -26,9 +26,6 @@ constexpr size_t kMaxImage = 64u << 20;  // a sound file larger than this is ref
 // Clips are decoded whole: past this (64 MB of floats, about three minutes of
 // 44.1 kHz stereo) a clip is refused rather than eating the memory budget.
 constexpr size_t kMaxSamples = 16u << 20;
-// What the Ogg Vorbis decoder may use for its tables and its window: a few
-// hundred KiB for ordinary streams.
-constexpr size_t kVorbisArena = 4u << 20;
 
 bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -80,14 +77,12 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
 }
 
 bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string& err) {
-    // The decoder works in a buffer of ours: when it gives up on a damaged
-    // stream it frees nothing of what it allocated from the heap, which would
-    // leak once for every bad file.
-    std::vector<char> arena(kVorbisArena);
-    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    // On the heap, not in a buffer of ours: a damaged stream that runs such a
+    // buffer out leaves the decoder's tables half made, and it crashes tearing
+    // them down. (It leaks what it set up when it refuses a damaged stream.)
     int error = 0;
     stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                           static_cast<int>(bytes.size()), &error, &alloc);
+                                           static_cast<int>(bytes.size()), &error, nullptr);
     if (!v) {
         err = "Ogg Vorbis: cannot open (error " + std::to_string(error) + ")";
         return false;
