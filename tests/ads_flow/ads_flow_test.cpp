@@ -12,6 +12,10 @@ using kbtest::KerbsideTest;
 using kbtest::RunResult;
 using kbtest::Script;
 
+// Full-screen ads as on a phone: up for their time, the game standing still
+// behind them (headless runs otherwise end them at once).
+const char* const kPhone = " --ads phone";
+
 // The network's state from the nth "ads {...}" line.
 json AdsState(const RunResult& r, int nth) {
     std::istringstream in(r.out);
@@ -60,7 +64,7 @@ std::vector<std::string> AdLines(const RunResult& r) {
 }
 
 TEST_F(KerbsideTest, FreeCoinsWithFillPayOneHundredOnceAndTakeTheCoverDown) {
-    RunResult r = Kerbside(FreeCoins(), SeedPrefs());
+    RunResult r = Kerbside(FreeCoins(), SeedPrefs() + kPhone);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(CoverUp(r, 0)) << "the ad-break cover while the video is fetched";
     EXPECT_FALSE(CoverUp(r, 1));
@@ -87,8 +91,8 @@ TEST_F(KerbsideTest, FreeCoinsWithNoFillAskThreeTiersPayNothingAndTakeTheCoverDo
 }
 
 TEST_F(KerbsideTest, TwoRunsPrintTheSameAdLog) {
-    RunResult a = Kerbside(FreeCoins(), SeedPrefs());
-    RunResult b = Kerbside(FreeCoins(), SeedPrefs());
+    RunResult a = Kerbside(FreeCoins(), SeedPrefs() + kPhone);
+    RunResult b = Kerbside(FreeCoins(), SeedPrefs() + kPhone);
     ASSERT_EQ(a.status, 0);
     auto la = AdLines(a), lb = AdLines(b);
     EXPECT_GE(la.size(), 20u);
@@ -100,7 +104,7 @@ TEST_F(KerbsideTest, TheShortLoadingOverlayShowsItsInterstitialAndTheMediumBanne
     s.CallType(20, "GameManager", "loading_Delay", 2);
     s.Add(20.2, "ads", {{"op", "dump"}});
     s.Quit(21);
-    RunResult r = Kerbside(s, SeedPrefs());
+    RunResult r = Kerbside(s, SeedPrefs() + kPhone);
     ASSERT_EQ(r.status, 0) << r.out;
     json st = AdsState(r, 0);
     ASSERT_TRUE(st["fullScreen"].is_object()) << r.out;
@@ -118,7 +122,7 @@ TEST_F(KerbsideTest, TheAppOpenAdAppearsAtEightSecondsAndOnlyOnce) {
     s.Add(20, "ads", {{"op", "dump"}});
     s.Dump(20, "Canvas/MainMenu");
     s.Quit(20.5);
-    RunResult r = Kerbside(s, SeedPrefs());
+    RunResult r = Kerbside(s, SeedPrefs() + kPhone);
     ASSERT_EQ(r.status, 0) << r.out;
     double at = r.TimeOf("Showing app open ad.");
     EXPECT_NEAR(at, 8.0, 0.1);
