@@ -5,8 +5,9 @@
 // - With no internet reachability at all the SDK is not asked anything and the
 //   flag stays false for the run.
 // - The SDK's answer arrives on its own thread; what runs there only writes the
-//   (atomic) flag, turns collection on and writes log lines. It holds nothing
-//   of this component, which may be gone by then.
+//   (atomic) flag, turns collection on and posts its log line to the
+//   main-thread queue (written on the game thread, on the frame after the
+//   answer). It holds nothing of this component, which may be gone by then.
 #pragma once
 
 #include "platform/object.h"

@@ -1,33 +1,68 @@
 // The simulated analytics SDK behind platform/analytics.h: no network, a
 // dependency check that answers on its own thread.
+//
+// What must stay true:
+// - The check's delay runs on the game's unscaled clock, not the wall clock:
+//   its thread waits until the game thread, in the main-thread queue's drain
+//   of the first frame the delay has passed, lets it answer and waits for the
+//   answer. So the answer (and whatever the answer posts to the queue, which
+//   the next frame drains) lands on the same frame in every run with the same
+//   frame step, however the threads are scheduled.
+// - A check that the game's clock never reaches (no frames run) is answered by
+//   WaitForPendingChecks, ResetSimulation or the process's exit, never left
+//   waiting.
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "platform/analytics.h"
+#include "platform/main_thread.h"
+#include "platform/time.h"
 
 namespace kb {
 
 namespace {
+struct Check {
+    std::thread thread;
+    bool released = false;
+};
+
 struct Simulation {
     std::mutex lock;
-    std::vector<std::thread> checks;
+    std::condition_variable wake;
+    std::map<uint64_t, Check> checks;  // by id, in the order they were started
+    uint64_t nextId = 1;
     DependencyStatus result = DependencyStatus::Available;
     int delayMs = 0;
     std::atomic<int> started{0};
     std::atomic<bool> collection{false};
     AnalyticsApp app;
 
-    void JoinAll() {
-        std::vector<std::thread> done;
+    // Lets the checks answer (every one when `id` is 0) and joins their threads.
+    void Release(uint64_t id) {
+        std::map<uint64_t, Check> done;
         {
             std::lock_guard<std::mutex> g(lock);
-            done.swap(checks);
+            for (auto it = checks.begin(); it != checks.end();) {
+                if (id != 0 && it->first != id) {
+                    ++it;
+                    continue;
+                }
+                it->second.released = true;
+                done.insert(checks.extract(it++));
+            }
         }
-        for (std::thread& t : done)
-            if (t.joinable()) t.join();
+        wake.notify_all();
+        for (auto& [key, c] : done)
+            if (c.thread.joinable()) c.thread.join();
+    }
+    void JoinAll() { Release(0); }
+    bool Pending(uint64_t id) {
+        std::lock_guard<std::mutex> g(lock);
+        return checks.count(id) != 0;
     }
     ~Simulation() { JoinAll(); }
 };
@@ -35,6 +70,18 @@ struct Simulation {
 Simulation& Sim() {
     static Simulation s;
     return s;
+}
+
+// Runs in the main-thread queue's drain, once a frame, until the game's
+// unscaled clock reaches `due`; then the check answers while the game thread
+// waits. A check already answered (joined by a reset) is left alone.
+void PumpCheck(uint64_t id, double due) {
+    if (!Sim().Pending(id)) return;
+    if (static_cast<double>(Time::unscaledTime()) + 1e-6 < due) {
+        MainThread::Post([id, due] { PumpCheck(id, due); });
+        return;
+    }
+    Sim().Release(id);
 }
 }  // namespace
 
@@ -62,14 +109,28 @@ const char* DependencyStatusName(DependencyStatus s) {
 
 void AnalyticsSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
     Simulation& s = Sim();
-    std::lock_guard<std::mutex> g(s.lock);
-    ++s.started;
-    DependencyStatus result = s.result;
-    int delay = s.delayMs;
-    s.checks.emplace_back([done = std::move(done), result, delay] {
-        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        if (done) done(result);
-    });
+    uint64_t id = 0;
+    int delay = 0;
+    {
+        std::lock_guard<std::mutex> g(s.lock);
+        ++s.started;
+        DependencyStatus result = s.result;
+        delay = s.delayMs;
+        id = s.nextId++;
+        Check& c = s.checks[id];
+        c.thread = std::thread([&s, id, done = std::move(done), result] {
+            {
+                std::unique_lock<std::mutex> l(s.lock);
+                s.wake.wait(l, [&] {
+                    auto it = s.checks.find(id);
+                    return it == s.checks.end() || it->second.released;
+                });
+            }
+            if (done) done(result);
+        });
+    }
+    const double due = static_cast<double>(Time::unscaledTime()) + delay / 1000.0;
+    MainThread::Post([id, due] { PumpCheck(id, due); });
 }
 
 AnalyticsApp* AnalyticsSdk::DefaultInstance() {

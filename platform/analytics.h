@@ -3,7 +3,10 @@
 //
 // This build carries a simulated SDK: nothing is sent anywhere. The dependency
 // check completes on a thread of its own after a configurable delay, with a
-// configurable result, exactly as the real one would call back.
+// configurable result, exactly as the real one would call back. The delay is
+// counted on the game's unscaled clock and the game thread waits for the
+// answer on the frame it falls due (in the main-thread queue's drain), so the
+// answer arrives on the same frame in every run of the same frame step.
 //
 // What must stay true:
 // - The completion runs exactly once per check, on an SDK thread, never on
@@ -45,8 +48,10 @@ class AnalyticsSdk {
     static bool analyticsCollectionEnabled();
 
     // ---- simulation controls (tests, headless runs) ----
-    // Result and delay of the checks started from now on.
+    // Result and delay (milliseconds of unscaled game time) of the checks
+    // started from now on.
     static void SimulateDependencyResult(DependencyStatus result, int delayMilliseconds = 0);
+    // Lets every check still waiting for its time answer now, and joins them.
     static void WaitForPendingChecks();
     static int checksStarted();
     // Back to the defaults: Available, no delay, collection off, count 0.

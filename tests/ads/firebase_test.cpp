@@ -1,14 +1,13 @@
 // The analytics start-up: no network, a ready SDK, and an SDK that is not.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "ads/FirebaseHandler.h"
 #include "core/Constants.h"
 #include "engine/core/engine.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace {
 
@@ -71,16 +70,38 @@ TEST_F(FirebaseTest, AvailableDependenciesRaiseTheFlagFromTheSdkThread) {
     kb::AnalyticsSdk::WaitForPendingChecks();
     EXPECT_TRUE(kb::Constants::FirebaseInitilized);
     EXPECT_TRUE(kb::AnalyticsSdk::analyticsCollectionEnabled());
+    EXPECT_EQ(log.Count("Firebase: analytics ready"), 0) << "the line waits for the game thread";
+    engine.Frame(0.02f);
+    EXPECT_EQ(log.Count("Firebase: analytics ready ([DEFAULT])"), 1);
+}
+
+// The check's delay is game time that runs through a pause, and its answer
+// lands on the frame that delay falls due, its line on the frame after: the
+// same frames in every run, whatever the threads do meanwhile.
+TEST_F(FirebaseTest, TheAnswerFallsDueOnTheGameClockAndItsLineFollowsOnTheNextFrame) {
+    kb::AnalyticsSdk::SimulateDependencyResult(kb::DependencyStatus::Available, 100);
+    kb::Time::setTimeScale(0);
+    Launch();  // asked at 0.02 s of unscaled time: due at 0.12 s
+    int answeredAt = -1, writtenAt = -1;
+    for (int frame = 2; frame <= 10; ++frame) {
+        engine.Frame(0.02f);
+        if (answeredAt < 0 && kb::Constants::FirebaseInitilized) answeredAt = frame;
+        if (writtenAt < 0 && log.Count("Firebase: analytics ready") > 0) writtenAt = frame;
+    }
+    kb::Time::setTimeScale(1);
+    EXPECT_EQ(answeredAt, 6);
+    EXPECT_EQ(writtenAt, 7);
     EXPECT_EQ(log.Count("Firebase: analytics ready"), 1);
+    EXPECT_EQ(kb::AnalyticsSdk::checksStarted(), 1);
 }
 
 TEST_F(FirebaseTest, UnavailableDependenciesLeaveTheFlagDownAndNameTheResult) {
     kb::Constants::FirebaseInitilized = true;
     kb::AnalyticsSdk::SimulateDependencyResult(kb::DependencyStatus::UnavailableUpdaterequired);
-    Launch();
-    kb::AnalyticsSdk::WaitForPendingChecks();
+    Launch();  // no delay: answered in the frame that asked
     EXPECT_FALSE(kb::Constants::FirebaseInitilized);
     EXPECT_FALSE(kb::AnalyticsSdk::analyticsCollectionEnabled());
+    engine.Frame(0.02f);
     EXPECT_TRUE(
         log.Contains("Firebase: could not resolve all dependencies: UnavailableUpdaterequired"));
 }

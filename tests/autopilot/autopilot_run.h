@@ -26,16 +26,6 @@ class AutopilotTest : public KerbsideTest {
     RunResult Autopilot(const std::string& level, const Script& s, const std::string& extra = "") {
         return Kerbside(s, "--autopilot --play " + level + " " + extra);
     }
-    // The log without the analytics service's start-up line: that service
-    // starts on a thread of its own and says so on whichever frame it is
-    // ready, which the game's input does not decide.
-    static std::string GameLog(const std::string& out) {
-        std::istringstream in(out);
-        std::string line, kept;
-        while (std::getline(in, line))
-            if (line.find("Firebase: analytics ready") == std::string::npos) kept += line + "\n";
-        return kept;
-    }
     static json Component(const json& dump, const std::string& type) {
         return dump.is_object() && dump["components"].contains(type) ? dump["components"][type]
                                                                      : json();

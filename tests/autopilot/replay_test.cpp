@@ -26,7 +26,7 @@ TEST_F(ReplayTest, AReplayOfAnAutopilotRunPrintsItsLogAndLeavesItsRecordByteForB
     ASSERT_EQ(played.Count("Autopilot: level complete"), 1) << played.out;
     RunResult replayed = Run("b", "--play 0:0 --seed 3 --replay " + file, seed);
     ASSERT_EQ(replayed.status, 0) << replayed.out;
-    EXPECT_EQ(GameLog(replayed.out), GameLog(played.out));
+    EXPECT_EQ(replayed.out, played.out);
     EXPECT_EQ(replayed.Prefs(), played.Prefs());
     EXPECT_GT(played.Prefs()["goldCoins"].get<int>(), 0) << "the level paid its reward";
 }
@@ -37,7 +37,7 @@ TEST_F(ReplayTest, TwoAutopilotRunsWithTheSameSeedPrintTheSameLog) {
     RunResult b = Run("b", "--play 0:0 --autopilot --seed 11", seed);
     ASSERT_EQ(a.status, 0) << a.out;
     ASSERT_EQ(a.Count("Autopilot: level complete"), 1) << a.out;
-    EXPECT_EQ(GameLog(a.out), GameLog(b.out));
+    EXPECT_EQ(a.out, b.out);
 }
 
 TEST_F(ReplayTest, AFileThatCannotBeReplayedIsRefusedBeforeTheRunStarts) {
@@ -66,12 +66,30 @@ TEST_F(ReplayTest, AFileThatCannotBeReplayedIsRefusedBeforeTheRunStarts) {
     }
 }
 
+// The README's demo as it runs with no display: the ads come as on a phone
+// (the game standing still behind them) and the script waits for each screen
+// and for each ad to go, so every action finds what it names and the menus
+// lead to level 1, which the autopilot drives to its complete panel.
 TEST_F(ReplayTest, TheHeadlessDemoPlaysTheFirstLevelToItsCompletePanel) {
     RunResult r = Run("demo", "--demo", "");
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("Demo: the mission, then the autopilot"), std::string::npos) << r.out;
+    ASSERT_EQ(r.status, 0) << r.out;  // 3 when an action of the script failed
+    EXPECT_EQ(r.Count("Script:"), 0) << r.out;
     EXPECT_EQ(r.Count("Autopilot: level complete"), 1) << r.out;
     EXPECT_GT(r.Count("Bus stop"), 0) << "it halted at the stop: " << r.out;
+    json panel = Last(r, kPanel);
+    ASSERT_TRUE(panel.is_object()) << r.out;
+    EXPECT_EQ(panel["active"], true);
+    EXPECT_LT(r.out.find("Demo: the mission"), r.out.find("Demo: the terminal reached"));
+    // The app-open ad was up and gone before PLAY was tapped, the interstitial
+    // of the ad break before the level list was.
+    const auto modes = r.out.find("Demo: mode list"), levels = r.out.find("Demo: level list");
+    ASSERT_NE(modes, std::string::npos) << r.out;
+    ASSERT_NE(levels, std::string::npos) << r.out;
+    EXPECT_LT(r.out.find("Showing app open ad."), modes) << r.out;
+    EXPECT_LT(r.out.find("Closed app open ad"), modes) << r.out;
+    const auto shown = r.out.find("Admob_iAd_ShowCall", modes);
+    EXPECT_LT(shown, levels) << r.out;
+    EXPECT_LT(r.out.find("Admob_iAd_Closed", shown), levels) << r.out;
     EXPECT_EQ(r.Prefs()["gamedata"][0]["levelUnlocked"][1], true) << "level 2 unlocked";
 }
 
