@@ -88,6 +88,17 @@ void RegisterUiActions() {
     kb::Script::RegisterAction("pointer_down", byPath(&kb::UI::PointerDown));
     kb::Script::RegisterAction("pointer_up", byPath(&kb::UI::PointerUp));
     kb::Script::RegisterAction("ads", &kb::RunAdScriptAction);
+    // {"do": "wait", "ad": "up"} waits for a full-screen ad to show, "none" for
+    // the screen to be free of one (what a player waits for before a tap).
+    kb::Script::RegisterCondition("ad", {[](const kb::json& v) -> std::string {
+                                             return v == "up" || v == "none" ? ""
+                                                                             : "\"up\" or \"none\"";
+                                         },
+                                         [](const kb::json& v) {
+                                             kb::SimAdNetwork* net = kb::SimAdNetwork::current();
+                                             const bool up = net && net->State().fullScreen.up;
+                                             return up == (v == "up");
+                                         }});
 }
 
 void ApplySets(const kb::AppOptions& o) {
@@ -152,10 +163,13 @@ int main(int argc, char** argv) {
         kb::Engine engine(kb::EngineConfig{FindContentDir(opts.contentDir), opts.seed});
         // The simulated ad network lives inside the engine's lifetime: its
         // threads are joined before the engine goes.
-        // Headless runs (tests, demos, soak runs) play timed scripts: unless a
+        // Headless runs (tests, soak runs) play timed scripts: unless a
         // preset is asked for, their full-screen ads end at once and hold
         // nothing up.
+        // The demo shows them as a phone does (the game standing still behind
+        // them): its script waits for each screen and for each ad to go.
         std::string adsPreset = opts.adsPreset;
+        if (adsPreset.empty() && opts.demo) adsPreset = "phone";
         if (adsPreset.empty() && (opts.headless || !HaveDisplay())) adsPreset = "headless";
         kb::AdNetworkSession ads;
         if (!ads.Start(engine, adsPreset, err)) {

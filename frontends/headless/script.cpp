@@ -18,6 +18,11 @@ std::map<std::string, Script::Handler>& Handlers() {
     static std::map<std::string, Script::Handler> h;
     return h;
 }
+std::map<std::string, Script::Condition>& Conditions() {
+    static std::map<std::string, Script::Condition> c;
+    return c;
+}
+constexpr double kDefaultWait = 60;
 
 // The members each built-in action reads, and what each must hold. Every one is
 // checked when the script is parsed, so running an action never meets a value
@@ -43,6 +48,7 @@ const std::map<std::string, std::vector<Need>>& BuiltIns() {
         {"dump", {{"includeInactive", Want::Flag, false}}},
         {"dump_settings", {}},
         {"log", {{"text", Want::Text}}},
+        {"wait", {{"for", Want::Number, false}}},
         {"quit", {}},
     };
     return m;
@@ -140,6 +146,13 @@ void Script::RegisterAction(const std::string& kind, Handler h) {
     Handlers()[kind] = std::move(h);
 }
 
+void Script::RegisterCondition(const std::string& member, Condition c) {
+    if (!c.met || !c.unsuited)
+        Conditions().erase(member);
+    else
+        Conditions()[member] = std::move(c);
+}
+
 namespace {
 std::function<Vec2()>& ScreenSource() {
     static std::function<Vec2()> f;
@@ -200,6 +213,27 @@ bool Script::Parse(const std::string& text, std::string& err) {
                     return false;
                 }
             }
+        if (kind == "wait") {
+            if (a.contains("for") && !(a["for"].get<double>() > 0)) {
+                err = where + " (wait): \"for\" must be more than 0 seconds";
+                return false;
+            }
+            int named = (a.contains("path") || a.contains("type")) ? 1 : 0;
+            for (const auto& [member, c] : Conditions()) {
+                if (!a.contains(member)) continue;
+                ++named;
+                if (std::string want = c.unsuited(a[member]); !want.empty()) {
+                    err = where + " (wait): \"" + member + "\" must be " + want;
+                    return false;
+                }
+            }
+            if (named != 1 || ((a.contains("path") || a.contains("type")) && !NamesObject(a))) {
+                std::string names = "a text \"path\", a text \"type\"";
+                for (const auto& [member, c] : Conditions()) names += ", \"" + member + "\"";
+                err = where + " (wait): needs one of " + names;
+                return false;
+            }
+        }
         if ((kind == "call" || kind == "dump") && !NamesObject(a)) {
             err = where + " (" + kind + "): needs a text \"path\" or a text \"type\", not both";
             return false;
@@ -208,6 +242,8 @@ bool Script::Parse(const std::string& text, std::string& err) {
     }
     actions_ = std::move(out);
     next_ = 0;
+    lag_ = 0;
+    waitingSince_ = -1;
     return true;
 }
 
@@ -218,9 +254,20 @@ bool Script::RunDue(double unscaledTime) {
         return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
     });
     for (Touch& t : touches_) t.phase = Touch::Phase::Stationary;
-    while (!quit_ && next_ < actions_.size() && actions_[next_].at <= unscaledTime + 1e-9) {
-        if (observer_) observer_(actions_[next_]);
-        if (!Run(actions_[next_])) {
+    while (!quit_ && next_ < actions_.size() && actions_[next_].at <= unscaledTime - lag_ + 1e-9) {
+        const ScriptAction& a = actions_[next_];
+        if (a.kind == "wait") {
+            std::string what;
+            const bool met = WaitMet(a.args, what);
+            if (waitingSince_ < 0) waitingSince_ = unscaledTime;
+            const double held = unscaledTime - waitingSince_;
+            if (!met && held < a.args.value("for", kDefaultWait) - 1e-9) break;
+            // The later actions count from now when this wait held them up.
+            if (held > 0) lag_ = unscaledTime - a.at;
+            waitingSince_ = -1;
+        }
+        if (observer_) observer_(a);
+        if (!Run(a)) {
             ++failures_;
         }
         ++next_;
@@ -231,6 +278,22 @@ bool Script::RunDue(double unscaledTime) {
         Input::SetTouches(std::move(all));
     }
     return !quit_;
+}
+
+bool Script::WaitMet(const json& a, std::string& what) {
+    if (a.contains("path") || a.contains("type")) {
+        std::string key;
+        GameObject* g = FindNamed(a, key);
+        what = "\"" + key + "\" active";
+        return g != nullptr && g->activeInHierarchy();
+    }
+    for (const auto& [member, c] : Conditions())
+        if (a.contains(member)) {
+            what = member + " " + a[member].dump();
+            return c.met(a[member]);
+        }
+    what = "nothing to wait for";
+    return true;
 }
 
 bool Script::RunOne(const ScriptAction& a) {
@@ -304,6 +367,14 @@ bool Script::Run(const ScriptAction& a) {
     if (a.kind == "quit") {
         quit_ = true;
         return true;
+    }
+    if (a.kind == "wait") {
+        // Run once its condition held or its time ran out (and at its recorded
+        // frame in a replay, where the run stands exactly as it stood then).
+        std::string what;
+        if (WaitMet(j, what)) return true;
+        return fail(what + " not met within " + (j.contains("for") ? j["for"].dump() : "60") +
+                    " s");
     }
     std::string err;
     if (!Handlers().at(a.kind)(j, err)) return fail(err);

@@ -13,16 +13,23 @@
 //     {"at": 5.0, "do": "dump",    "path": "HUD/FailPanel", "includeInactive": true},
 //     {"at": 5.0, "do": "dump_settings"},
 //     {"at": 6.0, "do": "log",     "text": "marker"},
+//     {"at": 7.0, "do": "wait",    "path": "Canvas/LevelSelection", "for": 30},
+//     {"at": 7.0, "do": "wait",    "ad": "none"},
 //     {"at": 9.0, "do": "quit"}]}
 //
 // "at" is unscaled seconds since the run began, so a paused game does not hold
-// the script up. Actions due in the same frame run in file order, in the
-// frame's input step. Touch positions are in a 1920x1080 frame scaled to the
-// screen, so a script plays the same in any window; the script's fingers are
-// kept apart from real ones (a touch that began lasts until the script ends it)
-// and added to what the devices report. A malformed script is refused as a whole before the
-// run starts; an action that cannot be carried out (no such object, say) writes
-// one "Script: ..." log line, is counted as failed, and the run goes on.
+// the script up. A "wait" holds every later action until its condition holds
+// (an object by "path" or "type" is active, or a condition a module above
+// registered, such as "ad"), for at most "for" seconds (60 unless told); once
+// it held the script up, the later actions keep their distance from it, as if
+// it had stood at the moment its condition was met. A wait met at once moves
+// nothing. A wait that runs out writes its "Script: ..." line, counts as
+// failed, and the script goes on from there. Actions due in the same frame run in file order, in
+// the frame's input step. Touch positions are in a 1920x1080 frame scaled to the screen, so a
+// script plays the same in any window; the script's fingers are kept apart from real ones (a touch
+// that began lasts until the script ends it) and added to what the devices report. A malformed
+// script is refused as a whole before the run starts; an action that cannot be carried out (no such
+// object, say) writes one "Script: ..." log line, is counted as failed, and the run goes on.
 #pragma once
 
 #include <functional>
@@ -61,12 +68,24 @@ class Script {
     // handler returns false with `err` when the action could not be carried out.
     using Handler = std::function<bool(const json& args, std::string& err)>;
     static void RegisterAction(const std::string& kind, Handler h);
+    // A condition a "wait" may name by `member` ({"do": "wait", "ad": "none"}):
+    // `unsuited` says what the value must be (empty when it suits; asked at
+    // parse), `met` whether it holds now. One without both takes the member away.
+    struct Condition {
+        std::function<std::string(const json& value)> unsuited;
+        std::function<bool(const json& value)> met;
+    };
+    static void RegisterCondition(const std::string& member, Condition c);
     // The screen the touch frame is scaled to (default 1920x1080).
     static void SetScreenSizeSource(std::function<Vec2()> source);
 
   private:
     bool Run(const ScriptAction& a);
+    // Whether the wait's condition holds now; `what` names it for a log line.
+    static bool WaitMet(const json& a, std::string& what);
     std::vector<ScriptAction> actions_;
+    double lag_ = 0;              // seconds the script's clock runs behind the run's
+    double waitingSince_ = -1;    // when the wait due now began holding; negative: none
     std::vector<Touch> touches_;  // the script's own fingers
     size_t next_ = 0;
     int failures_ = 0;

@@ -44,6 +44,10 @@ TEST(ScriptTest, MalformedScriptsAreRefusedNamingTheAction) {
         {R"({"actions":[{"at":0,"do":"call","op":"Honk","path":"A","type":"Horn"}]})", "not both"},
         {R"({"actions":[{"at":0,"do":"dump","type":3}]})", "\"path\""},
         {R"({"actions":[{"at":0,"do":"touch","x":"left","y":2}]})", "x"},
+        {R"({"actions":[{"at":0,"do":"wait"}]})", "needs one of"},
+        {R"({"actions":[{"at":0,"do":"wait","path":"A","type":"Horn"}]})", "needs one of"},
+        {R"({"actions":[{"at":0,"do":"wait","path":"A","for":0}]})", "more than 0"},
+        {R"({"actions":[{"at":0,"do":"wait","path":"A","for":"long"}]})", "a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -119,6 +123,87 @@ TEST(ScriptTest, TouchesBeginStayAndEndAcrossFrames) {
     EXPECT_EQ(counts, (std::vector<size_t>{3, 3, 2, 2, 2}));
     EXPECT_EQ(first[0], kb::Touch::Phase::Began);
     EXPECT_EQ(first[1], kb::Touch::Phase::Stationary);
+}
+
+// A wait holds the later actions until its object is active, and they keep
+// their distance from it; one met at once moves nothing; one that runs out is
+// a counted failure and the script goes on.
+TEST(ScriptTest, AWaitHoldsTheLaterActionsUntilItsObjectIsActive) {
+    kb::Engine engine;
+    engine.ResetActiveScene("T");
+    kb::Input::Reset();
+    auto* horn = kb::GameObject::Create("Horn")->AddComponent<Horn>();
+    kb::GameObject* late = kb::GameObject::Create("Late");
+    late->SetActive(false);
+    kb::Script s;
+    std::string err;
+    ASSERT_TRUE(s.Parse(R"({"actions":[
+        {"at":0.1,"do":"wait","path":"Horn"},
+        {"at":0.2,"do":"call","path":"Horn","op":"Honk","arg":"first"},
+        {"at":0.3,"do":"wait","path":"Late","for":5},
+        {"at":0.5,"do":"call","path":"Horn","op":"Honk","arg":"second"},
+        {"at":0.6,"do":"wait","type":"Trumpet","for":0.5},
+        {"at":0.7,"do":"call","path":"Horn","op":"Honk","arg":"third"}]})",
+                        err))
+        << err;
+    kb::MemoryLogSink sink;
+    std::vector<std::pair<std::string, int>> heardAt;  // what, in which frame
+    int frame = 0;
+    engine.SetInputPoller([&] {
+        ++frame;
+        if (frame == 20) late->SetActive(true);  // at 2.0 s
+        s.RunDue(engine.clock().unscaledTime);
+    });
+    for (int i = 0; i < 60; ++i) {
+        size_t before = horn->heard.size();
+        engine.Frame(0.1f);
+        if (horn->heard.size() > before) heardAt.emplace_back(horn->heard.back(), frame);
+    }
+    // "first" at 0.2 s as written; "second" 0.2 s after "Late" showed at 2.0 s;
+    // "third" 0.1 s after the type wait ran out, 0.5 s after it began at 2.3 s.
+    EXPECT_EQ(heardAt, (std::vector<std::pair<std::string, int>>{
+                           {"first", 2}, {"second", 22}, {"third", 29}}));
+    EXPECT_EQ(s.failures(), 1);
+    EXPECT_TRUE(sink.Contains("Script: wait: \"Trumpet\" active not met within 0.5 s"))
+        << s.failures();
+    EXPECT_TRUE(s.finished());
+}
+
+// A condition registered by a module above ("ad", say) is named by its member,
+// checked at parse and asked each frame while the wait stands.
+TEST(ScriptTest, AWaitMayNameARegisteredCondition) {
+    bool open = false;
+    kb::Script::RegisterCondition(
+        "door", {[](const kb::json& v) -> std::string { return v == "open" ? "" : "\"open\""; },
+                 [&open](const kb::json&) { return open; }});
+    kb::Script refused;
+    std::string err;
+    EXPECT_FALSE(refused.Parse(R"({"actions":[{"at":0,"do":"wait","door":"ajar"}]})", err));
+    EXPECT_NE(err.find("\"door\" must be \"open\""), std::string::npos) << err;
+    EXPECT_FALSE(
+        refused.Parse(R"({"actions":[{"at":0,"do":"wait","door":"open","path":"A"}]})", err));
+
+    kb::Engine engine;
+    engine.ResetActiveScene("T");
+    kb::Input::Reset();
+    kb::Script s;
+    ASSERT_TRUE(s.Parse(R"({"actions":[
+        {"at":0.1,"do":"wait","door":"open"},
+        {"at":0.1,"do":"log","text":"through the door"}]})",
+                        err))
+        << err;
+    kb::MemoryLogSink sink;
+    int frame = 0, throughAt = -1;
+    engine.SetInputPoller([&] {
+        ++frame;
+        if (frame == 5) open = true;
+        s.RunDue(engine.clock().unscaledTime);
+        if (throughAt < 0 && sink.Contains("through the door")) throughAt = frame;
+    });
+    for (int i = 0; i < 10; ++i) engine.Frame(0.1f);
+    EXPECT_EQ(throughAt, 5);
+    EXPECT_EQ(s.failures(), 0);
+    kb::Script::RegisterCondition("door", {});
 }
 
 }  // namespace
