@@ -6,6 +6,7 @@
 
 namespace {
 
+using kbtest::json;
 using kbtest::RunKerbside;
 using kbtest::RunResult;
 
@@ -79,7 +80,7 @@ TEST_F(ReplayTest, TheHeadlessDemoPlaysTheFirstLevelToItsCompletePanel) {
     json panel = Last(r, kPanel);
     ASSERT_TRUE(panel.is_object()) << r.out;
     EXPECT_EQ(panel["active"], true);
-    EXPECT_LT(r.out.find("Demo: the mission"), r.out.find("Demo: the terminal reached"));
+    EXPECT_LT(r.out.find("Demo: the level scene"), r.out.find("Demo: the terminal reached"));
     // The app-open ad was up and gone before PLAY was tapped, the interstitial
     // of the ad break before the level list was.
     const auto modes = r.out.find("Demo: mode list"), levels = r.out.find("Demo: level list");
