@@ -10,13 +10,13 @@
 namespace kb {
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(const std::string& line) = 0;
 };
 
 class Debug {
-public:
+  public:
     static void Log(const std::string& line);
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
@@ -26,7 +26,7 @@ public:
 
 // Keeps every line, for tests.
 class MemoryLogSink : public LogSink {
-public:
+  public:
     MemoryLogSink();
     ~MemoryLogSink() override;
     void Write(const std::string& line) override { lines.push_back(line); }
@@ -36,18 +36,18 @@ public:
 };
 
 class StdoutLogSink : public LogSink {
-public:
+  public:
     void Write(const std::string& line) override;
 };
 
 class FileLogSink : public LogSink {
-public:
+  public:
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
     bool ok() const { return file_ != nullptr; }
     void Write(const std::string& line) override;
 
-private:
+  private:
     void* file_ = nullptr;
 };
 

@@ -8,7 +8,7 @@
 namespace kb {
 
 class MainThread {
-public:
+  public:
     static void Post(std::function<void()> fn);
     // Runs what was queued before the call; returns how many ran.
     static int Drain();

@@ -8,7 +8,7 @@
 namespace kb {
 
 class Random {
-public:
+  public:
     static void InitState(uint32_t seed);
     // min <= result < max; returns min when max <= min.
     static int Range(int min, int max);

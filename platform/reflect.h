@@ -20,8 +20,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,7 +37,7 @@ using json = nlohmann::ordered_json;
 
 // Where an object reference read from a file is resolved, and how one is written.
 class RefContext {
-public:
+  public:
     virtual ~RefContext() = default;
     // Reading: the id names an object of the file being loaded. The setter is
     // called once every object of the file exists (references may point forward).
@@ -91,7 +91,7 @@ struct TypeInfo {
 
 // Name -> type, filled by static registrars before main.
 class TypeRegistry {
-public:
+  public:
     static void Register(const TypeInfo* (*get)());
     static const TypeInfo* Find(const std::string& name);
     static std::vector<std::string> Names();
@@ -99,7 +99,7 @@ public:
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -119,8 +119,8 @@ public:
 
     template <class R>
     TypeBuilder& op(const std::string& name, R (T::*fn)()) {
-        info_.ops.push_back({name, ArgKind::None,
-                             [fn](void* o, const Value&) { (static_cast<T*>(o)->*fn)(); }});
+        info_.ops.push_back(
+            {name, ArgKind::None, [fn](void* o, const Value&) { (static_cast<T*>(o)->*fn)(); }});
         return *this;
     }
     template <class R, class A>
@@ -132,22 +132,32 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class Arg>
     static constexpr ArgKind KindOf() {
-        if constexpr (std::is_same_v<Arg, bool>) return ArgKind::Bool;
-        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>) return ArgKind::Int;
-        else if constexpr (std::is_floating_point_v<Arg>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<Arg, std::string>) return ArgKind::String;
-        else return ArgKind::Object;
+        if constexpr (std::is_same_v<Arg, bool>)
+            return ArgKind::Bool;
+        else if constexpr (std::is_integral_v<Arg> || std::is_enum_v<Arg>)
+            return ArgKind::Int;
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return ArgKind::String;
+        else
+            return ArgKind::Object;
     }
     template <class Arg>
     static Arg Convert(const Value& v) {
-        if constexpr (std::is_same_v<Arg, bool>) return ValueToBool(v);
-        else if constexpr (std::is_enum_v<Arg>) return static_cast<Arg>(ValueToInt(v));
-        else if constexpr (std::is_integral_v<Arg>) return static_cast<Arg>(ValueToInt(v));
-        else if constexpr (std::is_floating_point_v<Arg>) return static_cast<Arg>(ValueToFloat(v));
-        else if constexpr (std::is_same_v<Arg, std::string>) return ValueToString(v);
+        if constexpr (std::is_same_v<Arg, bool>)
+            return ValueToBool(v);
+        else if constexpr (std::is_enum_v<Arg>)
+            return static_cast<Arg>(ValueToInt(v));
+        else if constexpr (std::is_integral_v<Arg>)
+            return static_cast<Arg>(ValueToInt(v));
+        else if constexpr (std::is_floating_point_v<Arg>)
+            return static_cast<Arg>(ValueToFloat(v));
+        else if constexpr (std::is_same_v<Arg, std::string>)
+            return ValueToString(v);
         else {
             static_assert(std::is_pointer_v<Arg>, "operation argument must be a value or pointer");
             using P = std::remove_pointer_t<Arg>;
@@ -188,8 +198,8 @@ struct TypeRegistrar {
 
 // Reads the fields present in `j` into `obj`; unknown members are errors (named),
 // missing members keep their values. Returns false on the first error.
-bool ReadFields(const TypeInfo& type, void* obj, const json& j, RefContext* ctx,
-                std::string& err, bool allowUnknown = false);
+bool ReadFields(const TypeInfo& type, void* obj, const json& j, RefContext* ctx, std::string& err,
+                bool allowUnknown = false);
 json WriteFields(const TypeInfo& type, const void* obj, RefContext* ctx);
 
 // Records: typed helpers over ReadFields/WriteFields.
@@ -262,15 +272,18 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
         if (j.is_number()) {
             double d = j.get<double>();
             // A number the field cannot hold is refused, not turned into infinity.
-            if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max()))
+            if (std::isfinite(d) &&
+                std::fabs(d) <= static_cast<double>(std::numeric_limits<F>::max()))
                 return v = static_cast<F>(d), true;
         }
         err = "expected a finite number within range";
         return false;
     }
     static json Write(F v, RefContext*) {
-        if constexpr (std::is_same_v<F, float>) return ShortestFloat(v);
-        else return v;
+        if constexpr (std::is_same_v<F, float>)
+            return ShortestFloat(v);
+        else
+            return v;
     }
 };
 
@@ -371,7 +384,8 @@ struct FieldCodec<std::vector<T>> {
 
 // Nested plain records (types with KB_RECORD).
 template <class R>
-struct FieldCodec<R, std::void_t<decltype(&R::StaticType), std::enable_if_t<!std::is_base_of_v<Object, R>>>> {
+struct FieldCodec<
+    R, std::void_t<decltype(&R::StaticType), std::enable_if_t<!std::is_base_of_v<Object, R>>>> {
     static std::string Name() { return R::StaticType().name; }
     static bool Read(R& v, const json& j, RefContext* ctx, std::string& err) {
         if (!j.is_object()) {
@@ -416,8 +430,10 @@ struct FieldCodec<Ref<T>> {
             Ref<T>* slot = &v;
             std::string id = j["ref"].get<std::string>();
             ctx->Defer(id, [slot](GameObject* g) {
-                if constexpr (std::is_same_v<T, GameObject>) *slot = g;
-                else *slot = g ? g->GetComponent<T>() : nullptr;
+                if constexpr (std::is_same_v<T, GameObject>)
+                    *slot = g;
+                else
+                    *slot = g ? g->GetComponent<T>() : nullptr;
             });
             return true;
         }
@@ -435,8 +451,10 @@ json FieldCodec<Ref<T>>::Write(const Ref<T>& v, RefContext* ctx) {
         return json{{"asset", AssetNameOf(p)}};
     } else {
         const GameObject* g = nullptr;
-        if constexpr (std::is_same_v<T, GameObject>) g = p;
-        else g = p->gameObject();
+        if constexpr (std::is_same_v<T, GameObject>)
+            g = p;
+        else
+            g = p->gameObject();
         std::string id = ctx ? ctx->IdOf(g) : std::string();
         if (id.empty()) return nullptr;
         return json{{"ref", id}};
@@ -446,15 +464,17 @@ json FieldCodec<Ref<T>>::Write(const Ref<T>& v, RefContext* ctx) {
 }  // namespace kb
 
 // In the class body of an Object-derived type (component or asset).
-#define KB_TYPE(T, BASE)                                                  \
-public:                                                                   \
-    using Super = BASE;                                                   \
-    static const ::kb::TypeInfo& StaticType();                            \
-    const ::kb::TypeInfo* typeInfo() const override { return &StaticType(); }
+#define KB_TYPE(T, BASE)                              \
+  public:                                             \
+    using Super = BASE;                               \
+    static const ::kb::TypeInfo& StaticType();        \
+    const ::kb::TypeInfo* typeInfo() const override { \
+        return &StaticType();                         \
+    }
 
 // In the class body of a plain record.
 #define KB_RECORD(T) \
-public:              \
+  public:            \
     static const ::kb::TypeInfo& StaticType();
 
 namespace kb::detail {
@@ -465,21 +485,24 @@ struct BaseOf {
 template <class T>
 struct BaseOf<T, std::void_t<typename T::Super>> {
     static const TypeInfo* Get() {
-        if constexpr (requires { T::Super::StaticType(); }) return &T::Super::StaticType();
-        else return nullptr;
+        if constexpr (requires { T::Super::StaticType(); })
+            return &T::Super::StaticType();
+        else
+            return nullptr;
     }
 };
-inline const TypeInfo* NoBase() { return nullptr; }
+inline const TypeInfo* NoBase() {
+    return nullptr;
+}
 }  // namespace kb::detail
 
-#define KB_REFLECT(T)                                                                        \
-    static void kb_reflect_body_##T(::kb::TypeBuilder<T>& t);                                \
-    const ::kb::TypeInfo& T::StaticType() {                                                  \
-        static const ::kb::TypeInfo& info =                                                  \
-            ::kb::BuildType<T>(#T, &::kb::detail::BaseOf<T>::Get, &kb_reflect_body_##T);     \
-        return info;                                                                         \
-    }                                                                                        \
-    static const ::kb::TypeRegistrar kb_registrar_##T([]() -> const ::kb::TypeInfo* {        \
-        return &T::StaticType();                                                             \
-    });                                                                                      \
+#define KB_REFLECT(T)                                                                    \
+    static void kb_reflect_body_##T(::kb::TypeBuilder<T>& t);                            \
+    const ::kb::TypeInfo& T::StaticType() {                                              \
+        static const ::kb::TypeInfo& info =                                              \
+            ::kb::BuildType<T>(#T, &::kb::detail::BaseOf<T>::Get, &kb_reflect_body_##T); \
+        return info;                                                                     \
+    }                                                                                    \
+    static const ::kb::TypeRegistrar kb_registrar_##T(                                   \
+        []() -> const ::kb::TypeInfo* { return &T::StaticType(); });                     \
     static void kb_reflect_body_##T([[maybe_unused]] ::kb::TypeBuilder<T>& t)

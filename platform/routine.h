@@ -23,13 +23,13 @@ namespace kb {
 struct RoutineWait {
     enum class Kind { None, NextFrame, Scaled, Unscaled, Until, Child };
     Kind kind = Kind::None;
-    double until = 0;               // clock value at which a timed wait ends
+    double until = 0;                 // clock value at which a timed wait ends
     std::function<bool()> condition;  // for Until
     std::coroutine_handle<> child;    // for Child
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineWait wait;
         std::exception_ptr error;  // what the body threw; the runner logs it and ends the routine
@@ -71,7 +71,7 @@ public:
     void await_resume() const noexcept {}
     Handle handle() const { return h_; }
 
-private:
+  private:
     Handle h_;
 };
 

@@ -12,7 +12,7 @@ namespace kb {
 class GameObject;
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
     const std::string& name() const { return name_; }
@@ -24,7 +24,7 @@ public:
     // until the end of the frame).
     const std::vector<std::unique_ptr<GameObject>>& allObjects() const { return objects_; }
 
-private:
+  private:
     friend class Engine;
     friend class SceneLoader;
     std::string name_;
@@ -38,7 +38,7 @@ private:
 // and built, stays there while allowSceneActivation is false, and reaches 1 with
 // isDone once the scene has replaced the previous one.
 class AsyncOperation {
-public:
+  public:
     float progress = 0;
     bool isDone = false;
     bool allowSceneActivation = true;
@@ -53,7 +53,7 @@ struct BuildEntry {
 };
 
 class SceneManager {
-public:
+  public:
     static bool LoadScene(int buildIndex);  // false (and a log line) when unknown
     static bool LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);

@@ -5,7 +5,7 @@
 namespace kb {
 
 class Time {
-public:
+  public:
     static float timeScale();
     static void setTimeScale(float s);  // negative values are taken as 0
     // Scaled seconds of this frame (the fixed step while inside FixedUpdate).

@@ -21,12 +21,20 @@ Object* ValueToObject(const Value& v);
 template <class T>
 T ValueTo(const Value& v);
 template <>
-inline bool ValueTo<bool>(const Value& v) { return ValueToBool(v); }
+inline bool ValueTo<bool>(const Value& v) {
+    return ValueToBool(v);
+}
 template <>
-inline int ValueTo<int>(const Value& v) { return ValueToInt(v); }
+inline int ValueTo<int>(const Value& v) {
+    return ValueToInt(v);
+}
 template <>
-inline float ValueTo<float>(const Value& v) { return ValueToFloat(v); }
+inline float ValueTo<float>(const Value& v) {
+    return ValueToFloat(v);
+}
 template <>
-inline std::string ValueTo<std::string>(const Value& v) { return ValueToString(v); }
+inline std::string ValueTo<std::string>(const Value& v) {
+    return ValueToString(v);
+}
 
 }  // namespace kb

@@ -13,18 +13,20 @@ namespace {
 
 class Empty : public kb::Component {
     KB_TYPE(Empty, kb::Component)
-public:
+  public:
     void Update() override {}
 };
 KB_REFLECT(Empty) {}
 
 class Ticker : public kb::Component {
     KB_TYPE(Ticker, kb::Component)
-public:
+  public:
     int ticks = 0;
     void Tick() { ++ticks; }
 };
-KB_REFLECT(Ticker) { t.field("ticks", &Ticker::ticks).op("Tick", &Ticker::Tick); }
+KB_REFLECT(Ticker) {
+    t.field("ticks", &Ticker::ticks).op("Tick", &Ticker::Tick);
+}
 
 // Target: under 50 us per frame for 10,000 components with an empty Update.
 void BM_FrameOfEmptyUpdates(benchmark::State& state) {
@@ -57,7 +59,8 @@ void BM_LoadLargeScene(benchmark::State& state) {
     namespace fs = std::filesystem;
     fs::path dir = fs::path(KB_BENCH_TMP) / "content";
     fs::create_directories(dir / "scenes");
-    std::ofstream(dir / "scenes" / "build_list.json") << R"({"scenes":[{"name":"Big","file":"scenes/big.json"}]})";
+    std::ofstream(dir / "scenes" / "build_list.json")
+        << R"({"scenes":[{"name":"Big","file":"scenes/big.json"}]})";
     {
         std::ofstream f(dir / "scenes" / "big.json");
         f << R"({"objects":[)";

@@ -26,7 +26,8 @@ void Debug::Log(const std::string& line) {
     std::string text = line;
     if (g_trace) {
         char prefix[64];
-        std::snprintf(prefix, sizeof prefix, "%d\t%.4f\t", Time::frameCount(), Time::timeAsDouble());
+        std::snprintf(prefix, sizeof prefix, "%d\t%.4f\t", Time::frameCount(),
+                      Time::timeAsDouble());
         text = prefix + line;
     }
     std::lock_guard<std::mutex> g(Lock());
@@ -49,12 +50,20 @@ void Debug::RemoveSink(LogSink* sink) {
     v.erase(std::remove(v.begin(), v.end(), sink), v.end());
 }
 
-void Debug::SetTrace(bool on) { g_trace = on; }
+void Debug::SetTrace(bool on) {
+    g_trace = on;
+}
 
-MemoryLogSink::MemoryLogSink() { Debug::AddSink(this); }
-MemoryLogSink::~MemoryLogSink() { Debug::RemoveSink(this); }
+MemoryLogSink::MemoryLogSink() {
+    Debug::AddSink(this);
+}
+MemoryLogSink::~MemoryLogSink() {
+    Debug::RemoveSink(this);
+}
 
-bool MemoryLogSink::Contains(const std::string& text) const { return Count(text) > 0; }
+bool MemoryLogSink::Contains(const std::string& text) const {
+    return Count(text) > 0;
+}
 
 int MemoryLogSink::Count(const std::string& text) const {
     int n = 0;
@@ -68,7 +77,9 @@ void StdoutLogSink::Write(const std::string& line) {
     std::fputc('\n', stdout);
 }
 
-FileLogSink::FileLogSink(const std::string& path) { file_ = std::fopen(path.c_str(), "w"); }
+FileLogSink::FileLogSink(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "w");
+}
 
 FileLogSink::~FileLogSink() {
     if (file_) std::fclose(static_cast<FILE*>(file_));

@@ -6,7 +6,9 @@ namespace {
 // xoshiro128**: small, fast, and the same sequence on every platform.
 uint32_t s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x12345678u};
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 uint32_t Next() {
     uint32_t result = Rotl(s[1] * 5, 7) * 9;
@@ -39,8 +41,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(Next() % span));
 }
 
-float Random::value() { return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1); }
+float Random::value() {
+    return static_cast<float>(Next() >> 8) / static_cast<float>((1u << 24) - 1);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace kb

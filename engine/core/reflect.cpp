@@ -23,7 +23,9 @@ void Flush() {
 }
 }  // namespace
 
-void TypeRegistry::Register(const TypeInfo* (*get)()) { Pending().push_back(get); }
+void TypeRegistry::Register(const TypeInfo* (*get)()) {
+    Pending().push_back(get);
+}
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) {
     Flush();

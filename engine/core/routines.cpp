@@ -57,13 +57,21 @@ bool RoutineRunner::Step(Entry& e, Routine::Handle h, double scaledNow, double u
         RoutineWait& w = h.promise().wait;
         bool ready = false;
         switch (w.kind) {
-            case RoutineWait::Kind::None: ready = true; break;
-            case RoutineWait::Kind::NextFrame: ready = !first; break;
-            case RoutineWait::Kind::Scaled: ready = !first && Engine::current()->clock().time >= w.until; break;
+            case RoutineWait::Kind::None:
+                ready = true;
+                break;
+            case RoutineWait::Kind::NextFrame:
+                ready = !first;
+                break;
+            case RoutineWait::Kind::Scaled:
+                ready = !first && Engine::current()->clock().time >= w.until;
+                break;
             case RoutineWait::Kind::Unscaled:
                 ready = !first && Engine::current()->clock().unscaledTime >= w.until;
                 break;
-            case RoutineWait::Kind::Until: ready = !first && w.condition && w.condition(); break;
+            case RoutineWait::Kind::Until:
+                ready = !first && w.condition && w.condition();
+                break;
             case RoutineWait::Kind::Child: {
                 Routine::Handle child = AsRoutine(w.child);
                 if (!child.done()) {

@@ -19,7 +19,7 @@ class Component;
 class GameObject;
 
 class RoutineRunner {
-public:
+  public:
     RoutineHandle Start(Component* owner, const std::string& name, Routine r);
     void Stop(const Component* owner, const std::string& name);
     void Stop(RoutineHandle h);
@@ -29,7 +29,7 @@ public:
     int running() const;
     void Clear();
 
-private:
+  private:
     struct Entry {
         int id;
         Component* owner;

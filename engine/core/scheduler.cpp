@@ -25,8 +25,7 @@ void Scheduler::Unindex(const Component* c, const Key& k) {
     auto it = byComponent_.find(c);
     if (it == byComponent_.end()) return;
     auto& v = it->second;
-    v.erase(std::remove_if(v.begin(), v.end(),
-                           [&](const Key& x) { return x.seq == k.seq; }),
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Key& x) { return x.seq == k.seq; }),
             v.end());
     if (v.empty()) byComponent_.erase(it);
 }
@@ -64,7 +63,9 @@ bool Scheduler::IsPending(const Component* c, const std::string& op) const {
     return false;
 }
 
-bool Scheduler::IsPending(const Component* c) const { return byComponent_.count(c) > 0; }
+bool Scheduler::IsPending(const Component* c) const {
+    return byComponent_.count(c) > 0;
+}
 
 void Scheduler::RunDue(double now) {
     const uint64_t passStart = nextSeq_;

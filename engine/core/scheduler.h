@@ -18,7 +18,7 @@
 namespace kb {
 
 class Scheduler {
-public:
+  public:
     // period < 0: once. Returns false (and schedules nothing) when `c` has no such operation.
     bool Add(Component* c, const std::string& op, double due, double period);
     void Cancel(const Component* c, const std::string& op);
@@ -30,7 +30,7 @@ public:
     size_t pending() const { return queue_.size(); }
     void Clear();
 
-private:
+  private:
     struct Key {
         double due;
         uint64_t seq;

@@ -15,13 +15,12 @@ Visitor(F...) -> Visitor<F...>;
 }  // namespace
 
 bool ValueToBool(const Value& v) {
-    return std::visit(Visitor{[](std::monostate) { return false; }, [](bool b) { return b; },
-                              [](int i) { return i != 0; }, [](float f) { return f != 0; },
-                              [](const std::string& s) {
-                                  return s == "true" || s == "True" || s == "1";
-                              },
-                              [](Object* o) { return o != nullptr; }},
-                      v);
+    return std::visit(
+        Visitor{[](std::monostate) { return false; }, [](bool b) { return b; },
+                [](int i) { return i != 0; }, [](float f) { return f != 0; },
+                [](const std::string& s) { return s == "true" || s == "True" || s == "1"; },
+                [](Object* o) { return o != nullptr; }},
+        v);
 }
 
 int ValueToInt(const Value& v) {
@@ -44,30 +43,30 @@ int ValueToInt(const Value& v) {
 }
 
 float ValueToFloat(const Value& v) {
-    return std::visit(Visitor{[](std::monostate) { return 0.f; },
-                              [](bool b) { return b ? 1.f : 0.f; },
-                              [](int i) { return static_cast<float>(i); }, [](float f) { return f; },
-                              [](const std::string& s) {
-                                  float out = 0;
-                                  std::from_chars(s.data(), s.data() + s.size(), out);
-                                  return out;
-                              },
-                              [](Object*) { return 0.f; }},
-                      v);
+    return std::visit(
+        Visitor{[](std::monostate) { return 0.f; }, [](bool b) { return b ? 1.f : 0.f; },
+                [](int i) { return static_cast<float>(i); }, [](float f) { return f; },
+                [](const std::string& s) {
+                    float out = 0;
+                    std::from_chars(s.data(), s.data() + s.size(), out);
+                    return out;
+                },
+                [](Object*) { return 0.f; }},
+        v);
 }
 
 std::string ValueToString(const Value& v) {
-    return std::visit(Visitor{[](std::monostate) { return std::string(); },
-                              [](bool b) { return std::string(b ? "true" : "false"); },
-                              [](int i) { return std::to_string(i); },
-                              [](float f) {
-                                  char buf[32];
-                                  auto r = std::to_chars(buf, buf + sizeof buf, f);
-                                  return std::string(buf, r.ptr);
-                              },
-                              [](const std::string& s) { return s; },
-                              [](Object*) { return std::string(); }},
-                      v);
+    return std::visit(
+        Visitor{[](std::monostate) { return std::string(); },
+                [](bool b) { return std::string(b ? "true" : "false"); },
+                [](int i) { return std::to_string(i); },
+                [](float f) {
+                    char buf[32];
+                    auto r = std::to_chars(buf, buf + sizeof buf, f);
+                    return std::string(buf, r.ptr);
+                },
+                [](const std::string& s) { return s; }, [](Object*) { return std::string(); }},
+        v);
 }
 
 Object* ValueToObject(const Value& v) {

@@ -26,7 +26,9 @@ inline std::string SourceDir() {
 // The shared test data folder; next to the source tree unless said otherwise.
 // The parsing cases of the JSON test suite, kept in the repository (with their
 // licence) so that the test runs the same on every machine.
-inline std::string JsonSuiteDir() { return SourceDir() + "/tests/data/JSONTestSuite/test_parsing"; }
+inline std::string JsonSuiteDir() {
+    return SourceDir() + "/tests/data/JSONTestSuite/test_parsing";
+}
 
 inline std::string MakeTempDir(const std::string& tag) {
     std::string pattern = ::testing::TempDir() + "kb_" + tag + "_XXXXXX";
