@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -111,9 +112,7 @@ void ApplySets(const kb::AppOptions& o) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     std::string err;
     auto parsed = kb::ParseAppOptions(std::vector<std::string>(argv + 1, argv + argc), err);
     if (!parsed) {
@@ -289,4 +288,19 @@ int main(int argc, char** argv) {
     kb::Debug::RemoveSink(&stdoutSink);
     if (fileSink) kb::Debug::RemoveSink(fileSink.get());
     return status;
+}
+
+}  // namespace
+
+// Nothing may escape main: an exception that reaches here is a fault of ours,
+// told as one line and a failed status rather than an abort without a word.
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kerbside: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "kerbside: stopped by an unexpected error\n");
+    }
+    return 1;
 }

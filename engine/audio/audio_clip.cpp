@@ -213,8 +213,9 @@ std::shared_ptr<const std::vector<float>> AudioClip::LoadAudioData() {
             // The recording decides how it is played back.
             frequency = rate;
             channels = ch;
-            length =
-                static_cast<float>(pcm.size() / static_cast<size_t>(ch)) / static_cast<float>(rate);
+            // Whole frames: a trailing partial frame is no sound.
+            const size_t frames = pcm.size() / static_cast<size_t>(ch);
+            length = static_cast<float>(frames) / static_cast<float>(rate);
             *data = std::move(pcm);
             done = true;
         } else if (!hasTone) {

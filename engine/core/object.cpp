@@ -349,7 +349,8 @@ Component* GameObject::AddComponent(const std::string& typeName) {
     std::unique_ptr<Object> o = t->create();
     auto* c = dynamic_cast<Component*>(o.get());
     if (!c) return nullptr;
-    o.release();
+    // Ownership moves from `o` to the component pointer `c` (the same object).
+    [[maybe_unused]] Object* handedOver = o.release();
     Attach(std::unique_ptr<Component>(c));
     return c;
 }

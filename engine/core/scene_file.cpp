@@ -214,7 +214,7 @@ bool SceneBuilder::BuildOne(int site) {
             ctx_->site = site;
             ctx_->component = type;
             std::string ferr;
-            o.release();
+            [[maybe_unused]] Object* handedOver = o.release();
             // Attach first so a failed read still leaves the component owned (and
             // deleted with the discarded object).
             eng->BeginDeferAwake();

@@ -118,6 +118,7 @@ Material* Renderer::material() {
 
 std::vector<Material*> Renderer::materials() {
     std::vector<Material*> out;
+    out.reserve(sharedMaterials.size());
     for (int i = 0; i < static_cast<int>(sharedMaterials.size()); ++i)
         out.push_back(GetMaterial(i));
     return out;

@@ -350,8 +350,8 @@ float Settings::GetFloat(const std::string& key, float defaultValue) {
 std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
     std::lock_guard lock(Mutex());
     Value v;
-    return Fetch("GetString", key, Kind::Text, &v) ? std::move(std::get<std::string>(v))
-                                                   : defaultValue;
+    if (!Fetch("GetString", key, Kind::Text, &v)) return defaultValue;
+    return std::move(std::get<std::string>(v));
 }
 
 bool Settings::HasKey(const std::string& key) {

@@ -1,6 +1,7 @@
 #include "frontends/headless/headless_loop.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/input.h"
 #include "platform/log.h"
@@ -17,7 +18,7 @@ int RunHeadless(Engine& engine, const HeadlessOptions& opts) {
     });
     // The step is a fixed binary fraction of time per frame only if the caller
     // chose one; frames are counted so long runs do not drift by summing floats.
-    long frames = opts.seconds >= 0 ? static_cast<long>(opts.seconds / opts.dt + 0.5) : -1;
+    long frames = opts.seconds >= 0 ? std::lround(opts.seconds / opts.dt) : -1;
     for (long i = 0;; ++i) {
         float dt = opts.dt;
         if (opts.step) {
