@@ -16,10 +16,12 @@ class AutopilotTest : public KerbsideTest {
     static constexpr const char* kPanel = "HUD/CompletePanel";
 
     // The dumps the table reads, every second for as long as a level may
-    // take; the run ends when the autopilot is done, whatever is left.
+    // take; the run ends when the autopilot is done, whatever is left. Both
+    // may be hidden when the level ends (the off-road levels put the bus
+    // away behind the complete panel), so hidden objects are dumped too.
     static Script Watch(double until = 600) {
         Script s;
-        for (double t = 5; t <= until; t += 1) s.DumpAny(t, kPanel).Dump(t, kBus);
+        for (double t = 5; t <= until; t += 1) s.DumpAny(t, kPanel).DumpAny(t, kBus);
         return s;
     }
     // A headless autopilot run of `level` ("0:3") in this test's data folder.

@@ -84,9 +84,15 @@ TEST(SceneBindings, EveryControlOfEveryBuiltSceneCallsAnOperationThatExists) {
                         std::string ref = call["target"]["ref"].get<std::string>();
                         ASSERT_TRUE(byId.count(ref)) << "no object \"" << ref << "\"";
                         const kb::OpInfo* found = nullptr;
+                        // A call naming its component goes to that one only, as the
+                        // event system sends it (an AudioSource beside a controller
+                        // has a Pause of its own).
+                        const std::string only = call.value("component", "");
                         for (const json& tc : (*byId[ref])["components"])
-                            if (const kb::TypeInfo* t =
-                                    kb::TypeRegistry::Find(tc["type"].get<std::string>()))
+                            if (!only.empty() && tc["type"].get<std::string>() != only)
+                                continue;
+                            else if (const kb::TypeInfo* t =
+                                         kb::TypeRegistry::Find(tc["type"].get<std::string>()))
                                 if (const kb::OpInfo* info = t->FindOp(op)) found = info;
                         ASSERT_NE(found, nullptr) << "\"" << ref << "\" has no operation " << op;
                         std::string why;

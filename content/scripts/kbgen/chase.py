@@ -258,7 +258,7 @@ def game_canvas():
         hint("STEER: LEFT / RIGHT, A / D, OR HOLD EITHER SIDE OF THE SCREEN", pos=(-150, 60),
              width=1250, size=30),
         wheel,
-        round_button("Pause", "qrv_pause", "II", [call("gc", "Pause", "true")],
+        round_button("Pause", "qrv_pause", "II", [call("gc", "Pause", "true", component="QRVGameController")],
                      rect((1, 1), pos=(-100, -100), size=(120, 120)), [0, 0, 0, 0.45], 48),
     ], name="GameCanvas", oid="qrv_game")
 
