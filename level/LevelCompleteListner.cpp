@@ -109,7 +109,7 @@ void LevelCompleteListner::UnlockNextLevel() {
     // The level after the one completed: a replayed earlier level must not
     // open a level beyond the player's reach.
     if (GameData* mode = p.CurrentMode(); mode && level >= 0)
-        mode->levelUnlocked[static_cast<size_t>(level + 1)] = true;
+        mode->levelUnlocked[static_cast<size_t>(level) + 1] = true;
 }
 
 void LevelCompleteListner::HandleRewards() {

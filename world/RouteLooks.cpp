@@ -54,7 +54,7 @@ const MaterialSpec kMaterials[] = {
 }  // namespace
 
 std::string MaterialName(const std::string& role) {
-    const std::string name = "Level/" + role;
+    std::string name = "Level/" + role;
     Material* m = Materials::Create(name, "Standard");
     if (!m->colors().empty()) return name;  // made before
     for (const MaterialSpec& s : kMaterials) {

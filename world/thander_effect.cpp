@@ -32,7 +32,7 @@ Routine thander_effect::Cycle() {
             if (i == kThunderStep)
                 Invoke("wait", static_cast<float>(due + kThunderDelay - Time::timeAsDouble()));
             due += kCycle[i].hold;
-            co_await WaitForSeconds(static_cast<float>(due - Time::timeAsDouble()));
+            co_await WaitForSeconds{static_cast<float>(due - Time::timeAsDouble())};
         }
     }
 }

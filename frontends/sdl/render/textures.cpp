@@ -59,17 +59,19 @@ struct Rgba {
 
 void Fill(std::vector<unsigned char>& out, int size,
           const std::function<Rgba(float, float, int, int)>& f) {
-    out.resize(static_cast<size_t>(size * size * 4));
+    out.resize(static_cast<size_t>(size) * static_cast<size_t>(size) * 4);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
             float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
             Rgba c = f(u, v, x, y);
-            unsigned char* p = &out[static_cast<size_t>((y * size + x) * 4)];
-            p[0] = static_cast<unsigned char>(std::clamp(c.r, 0.f, 1.f) * 255.f + 0.5f);
-            p[1] = static_cast<unsigned char>(std::clamp(c.g, 0.f, 1.f) * 255.f + 0.5f);
-            p[2] = static_cast<unsigned char>(std::clamp(c.b, 0.f, 1.f) * 255.f + 0.5f);
-            p[3] = static_cast<unsigned char>(std::clamp(c.a, 0.f, 1.f) * 255.f + 0.5f);
+            unsigned char* p =
+                &out[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) *
+                     4];
+            p[0] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.f, 1.f) * 255.f));
+            p[1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.f, 1.f) * 255.f));
+            p[2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.f, 1.f) * 255.f));
+            p[3] = static_cast<unsigned char>(std::lround(std::clamp(c.a, 0.f, 1.f) * 255.f));
         }
 }
 

@@ -157,7 +157,7 @@ bool Font::Load(const std::string& path, bool upload, std::string& err) {
         auto [ax, ay] = at[i];
         for (int r = 0; r < b.h; ++r)
             std::copy(b.px + r * b.w, b.px + (r + 1) * b.w,
-                      atlas.begin() + static_cast<std::ptrdiff_t>((ay + r) * kAtlasWidth + ax));
+                      atlas.begin() + static_cast<std::ptrdiff_t>(ay + r) * kAtlasWidth + ax);
         gl.u0 = static_cast<float>(ax) / kAtlasWidth;
         gl.v0 = static_cast<float>(ay) / static_cast<float>(height);
         gl.u1 = static_cast<float>(ax + b.w) / kAtlasWidth;
