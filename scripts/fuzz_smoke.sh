@@ -36,7 +36,10 @@ run_one() {
   # in the target's CMakeLists.txt.
   [ -f "fuzz/$t/options" ] && while read -r o; do dict+=("$o"); done <"fuzz/$t/options"
   # -timeout: one input taking longer is a hang; -rss_limit_mb: a runaway allocation.
-  if "$build/fuzz/$t/fuzz_$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  # -seed: the same mutations in the same order on every run, so a short run
+  # is the start of a longer one and a clean local run of N seconds vouches
+  # for CI's shorter one (FUZZ_SEED=0 picks a fresh seed, for hunting).
+  if "$build/fuzz/$t/fuzz_$t" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$dir/crash/" "${dict[@]}" \
       "$dir/new" "fuzz/$t/corpus" >"$dir/log" 2>&1; then
     local execs

@@ -17,6 +17,7 @@
 
 #include "engine/core/engine.h"
 #include "frontends/sdl/audio/audio_decode.h"
+#include "frontends/sdl/audio/ogg_check.h"
 #include "frontends/sdl/audio/sdl_audio.h"
 #include "platform/log.h"
 
@@ -104,6 +105,75 @@ TEST(SoundDecode, OggVorbisKeepsRateChannelsAndPitch) {
 
     PcmBuffer cut;
     EXPECT_FALSE(DecodeSound(ogg.substr(0, 60), cut, err));
+}
+
+// Where a page starts, how long it is, and where its body starts.
+struct OggPage {
+    size_t at, size, body;
+};
+std::vector<OggPage> OggPages(const std::string& ogg) {
+    std::vector<OggPage> pages;
+    for (size_t at = 0; at + 27 <= ogg.size();) {
+        size_t segments = static_cast<unsigned char>(ogg[at + 26]), body = 0;
+        for (size_t s = 0; s < segments; ++s) body += static_cast<unsigned char>(ogg[at + 27 + s]);
+        pages.push_back({at, 27 + segments + body, at + 27 + segments});
+        at += 27 + segments + body;
+    }
+    return pages;
+}
+void SetLe32(std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xffu);
+}
+// Gives the page its checksum again after an edit, as a crafted file would.
+void Reseal(std::string& ogg, const OggPage& page) {
+    SetLe32(ogg, page.at + 22, 0);
+    SetLe32(ogg, page.at + 22,
+            OggPageCrc(reinterpret_cast<const unsigned char*>(ogg.data() + page.at), page.size));
+}
+
+TEST(SoundDecode, DamagedOrCraftedOggIsRefusedBeforeTheDecoderSeesIt) {
+    const std::string ogg = ReadFixture("tone440_stereo.ogg");
+    ASSERT_FALSE(ogg.empty());
+    std::string err;
+    ASSERT_TRUE(CheckOggVorbisStream(ogg, err)) << err;
+    const std::vector<OggPage> pages = OggPages(ogg);
+    ASSERT_GE(pages.size(), 2u);
+    ASSERT_EQ(ogg.compare(pages[1].body, 7, "\x03vorbis"), 0) << "the comment header opens page 1";
+
+    std::string flipped = ogg;
+    flipped[pages.back().body + 3] ^= 0x10;  // one bit of sound data
+    // A comment header whose vendor string claims nearly 4 GiB: the decoder
+    // would allocate that length as a negative size.
+    std::string hugeVendor = ogg;
+    SetLe32(hugeVendor, pages[1].body + 7, 0xfefeff07u);
+    Reseal(hugeVendor, pages[1]);
+    std::string manyComments = ogg;
+    const uint32_t vendorLen = static_cast<unsigned char>(ogg[pages[1].body + 7]);
+    SetLe32(manyComments, pages[1].body + 11 + vendorLen, 0x20000000u);
+    Reseal(manyComments, pages[1]);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"one bit flipped", flipped, "checksum mismatch"},
+        {"cut inside a page", ogg.substr(0, ogg.size() - 10), "cut short"},
+        {"garbage after the last page", ogg + "trailing", "not a page"},
+        {"vendor length past the packet", hugeVendor, "vendor string"},
+        {"comment count past the packet", manyComments, "more comments"},
+        {"headers only", ogg.substr(0, pages[0].size), "ends inside its headers"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        err.clear();
+        EXPECT_FALSE(CheckOggVorbisStream(c.bytes, err));
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        PcmBuffer pcm;
+        pcm.samples = {0.5f};
+        EXPECT_FALSE(DecodeSound(c.bytes, pcm, err));
+        EXPECT_EQ(pcm.samples.size(), 1u);
+    }
 }
 
 struct BadImage {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/content_path.h"
+#include "frontends/sdl/audio/ogg_check.h"
 
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
@@ -77,6 +78,10 @@ bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
 }
 
 bool DecodeOgg(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    // The decoder trusts its input (no page checksums from memory, header
+    // lengths allocated as read), so only a stream whose pages and headers
+    // check out reaches it.
+    if (!CheckOggVorbisStream(bytes, err)) return false;
     // On the heap, not in a buffer of ours: a damaged stream that runs such a
     // buffer out leaves the decoder's tables half made, and it crashes tearing
     // them down. (It leaks what it set up when it refuses a damaged stream.)
