@@ -1,44 +1,8 @@
 #include "modes/chase/QRVAnimateUI.h"
 
-#include "platform/time.h"
-
 namespace kb::Tramond {
 
-KB_REFLECT(QRVAnimateUI) {
-    using A = QRVAnimateUI;
-    t.field("introAnimation", &A::introAnimation)
-        .field("animationObject", &A::animationObject)
-        .field("animationTime", &A::animationTime)
-        .field("isAnimating", &A::isAnimating)
-        .field("playOnEnabled", &A::playOnEnabled)
-        .op("StartAnimation", &A::StartAnimation);
-}
-
-void QRVAnimateUI::OnEnable() {
-    if (playOnEnabled) StartAnimation();
-}
-
-void QRVAnimateUI::StartAnimation() {
-    animationTime = 0;
-    if (!animationObject) animationObject = gameObject();
-    isAnimating = static_cast<bool>(introAnimation);
-    if (isAnimating) introAnimation->SampleAnimation(animationObject.get(), 0);
-}
-
-void QRVAnimateUI::Update() {
-    if (!isAnimating) return;
-    AnimationClip* clip = introAnimation.get();
-    GameObject* target = animationObject.get();
-    if (!clip || !target) {
-        isAnimating = false;
-        return;
-    }
-    animationTime += Time::unscaledDeltaTime();
-    if (animationTime >= clip->Length()) {
-        animationTime = clip->Length();
-        isAnimating = false;
-    }
-    clip->SampleAnimation(target, animationTime);
-}
+// Every field and operation is the shared clip player's.
+KB_REFLECT(QRVAnimateUI) {}
 
 }  // namespace kb::Tramond

@@ -1,25 +1,15 @@
-// Plays a clip on an interface element by real time, so a screen shown while
-// the game is paused or in slow motion still slides in at its own pace.
+// The chase's panel animator: slides its screens in by real time, so a panel
+// shown during the wreck's slow motion or a pause moves at its own pace.
+// The behaviour and its fields are the side modes' shared clip player.
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/object.h"
+#include "modes/shared/UnscaledClipPlayer.h"
 #include "platform/reflect.h"
 
 namespace kb::Tramond {
 
-class QRVAnimateUI : public Component {
-    KB_TYPE(QRVAnimateUI, kb::Component)
-  public:
-    Ref<AnimationClip> introAnimation;
-    Ref<GameObject> animationObject;
-    float animationTime = 0;
-    bool isAnimating = false;
-    bool playOnEnabled = true;
-
-    void OnEnable() override;
-    void Update() override;
-    void StartAnimation();
+class QRVAnimateUI : public modes::UnscaledClipPlayer {
+    KB_TYPE(QRVAnimateUI, kb::modes::UnscaledClipPlayer)
 };
 
 }  // namespace kb::Tramond

@@ -6,6 +6,7 @@
 #include "modes/chase/QRVGameController.h"
 #include "modes/chase/QRVObstacle.h"
 #include "modes/shared/ModeHelpers.h"
+#include "modes/shared/Wheels.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -53,18 +54,6 @@ KB_REFLECT(QRVCar) {
 }
 
 namespace {
-
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
-}
-
-// Angular interpolation of one angle toward another.
-float LerpAngle(float a, float b, float t) {
-    return a + DeltaAngle(a, b) * Clamp01(t);
-}
 
 void Spawn(GameObject* tmpl, Vec3 at, Quat rot) {
     if (tmpl)
@@ -211,9 +200,9 @@ void QRVCar::Rotate(float d) {
         if (currentRotation > 360) currentRotation -= 360;
     }
     const float rate = d != 0 ? 1.f : 5.f;
-    lean_ = LerpAngle(lean_, leanAngle * d, dt * 5 * rate);
-    drift_ = LerpAngle(drift_, driftAngle * d, dt * 5 * rate);
-    steer_ = LerpAngle(steer_, driftAngle * d, dt * 10 * rate);
+    lean_ = modes::LerpAngle(lean_, leanAngle * d, dt * 5 * rate);
+    drift_ = modes::LerpAngle(drift_, driftAngle * d, dt * 5 * rate);
+    steer_ = modes::LerpAngle(steer_, driftAngle * d, dt * 10 * rate);
     if (Transform* base = t->Find("Base")) {
         Vec3 e = base->localEulerAngles();
         base->setLocalEulerAngles({e.x, e.y, -lean_});
@@ -222,15 +211,11 @@ void QRVCar::Rotate(float d) {
         Vec3 e = c->localEulerAngles();
         c->setLocalEulerAngles({e.x, drift_, e.z});
     }
-    for (size_t i = 0; i < wheels.size(); ++i) {
-        Transform* w = wheels[i].get();
-        if (!w) continue;
-        if (static_cast<int>(i) < frontWheels) {
-            Vec3 e = w->localEulerAngles();
-            w->setLocalEulerAngles({e.x, steer_, e.z});
-        }
-        if (Transform* spin = w->Find("WheelObject")) spin->Rotate({dt * speed * 20, 0, 0});
-    }
+    modes::SteerWheels(wheels, static_cast<size_t>(std::max(frontWheels, 0)), steer_, 1,
+                       modes::WheelAxes::Local);
+    for (const Ref<Transform>& w : wheels)
+        if (Transform* wt = w.get())
+            if (Transform* spin = wt->Find("WheelObject")) spin->Rotate({dt * speed * 20, 0, 0});
 }
 
 void QRVCar::OnTriggerEnter(Collider& other) {

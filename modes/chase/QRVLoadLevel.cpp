@@ -1,9 +1,6 @@
 #include "modes/chase/QRVLoadLevel.h"
 
 #include "modes/shared/ModeHelpers.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/ui.h"
 
@@ -43,7 +40,7 @@ void QRVLoadLevel::LoadLevel() {
     busy_ = true;
     Time::setTimeScale(1);
     Sound();
-    StartCoroutine(After(0, loadDelay));
+    StartCoroutine(After(modes::Exit::Scene, loadDelay));
 }
 
 void QRVLoadLevel::RestartLevel() {
@@ -53,17 +50,17 @@ void QRVLoadLevel::RestartLevel() {
     Sound();
     if (GameObject* t = transition.get())
         if (GameObject* c = Instantiate(t)) c->SetActive(true);
-    StartCoroutine(After(1, loadDelay));
+    StartCoroutine(After(modes::Exit::Reload, loadDelay));
 }
 
 void QRVLoadLevel::LoadURL() {
     Time::setTimeScale(1);
     Sound();
-    StartCoroutine(After(2, loadDelay));
+    StartCoroutine(After(modes::Exit::Link, loadDelay));
 }
 
-Routine QRVLoadLevel::After(int what, float wait) {
-    if (what == 0 && transition) {
+Routine QRVLoadLevel::After(modes::Exit to, float wait) {
+    if (to == modes::Exit::Scene && transition) {
         // The transition covers the last second before the load.
         float before = wait - 1;
         if (before > 0) co_await WaitForSecondsRealtime{before};
@@ -72,16 +69,7 @@ Routine QRVLoadLevel::After(int what, float wait) {
         wait = before > 0 ? 1.f : wait;
     }
     if (wait > 0) co_await WaitForSecondsRealtime{wait};
-    if (what == 0) {
-        if (levelName.empty() || !SceneManager::LoadScene(levelName)) {
-            Debug::Log("Chase: no scene \"" + levelName + "\" to load");
-            busy_ = false;
-        }
-    } else if (what == 1) {
-        SceneManager::LoadScene(modes::SceneName());
-    } else if (!urlName.empty()) {
-        Device::OpenURL(urlName);
-    }
+    if (!modes::Leave(to, levelName, urlName, "Chase")) busy_ = false;
 }
 
 }  // namespace kb::Tramond

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "modes/shared/ModeHelpers.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -31,7 +32,7 @@ class QRVLoadLevel : public Component {
     void LoadURL();
 
   private:
-    Routine After(int what, float wait);
+    Routine After(modes::Exit to, float wait);
     void Sound();
     bool busy_ = false;
 };

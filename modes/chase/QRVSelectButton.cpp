@@ -1,16 +1,8 @@
 #include "modes/chase/QRVSelectButton.h"
 
-#include "platform/ui.h"
-
 namespace kb::Tramond {
 
-KB_REFLECT(QRVSelectButton) {
-    t.field("selectedButton", &QRVSelectButton::selectedButton);
-}
-
-void QRVSelectButton::OnEnable() {
-    if (EventSystem* es = EventSystem::current())
-        if (GameObject* b = selectedButton.get()) es->SetSelectedGameObject(b);
-}
+// The field and its behaviour are the shared select helper's.
+KB_REFLECT(QRVSelectButton) {}
 
 }  // namespace kb::Tramond

@@ -4,6 +4,8 @@
 
 #include "platform/animation.h"
 #include "platform/audio.h"
+#include "platform/device.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 
@@ -56,6 +58,22 @@ int AddClamped(int a, int b) {
     if (sum > INT_MAX) return INT_MAX;
     if (sum < INT_MIN) return INT_MIN;
     return static_cast<int>(sum);
+}
+
+bool Leave(Exit to, const std::string& scene, const std::string& url, const std::string& mode) {
+    switch (to) {
+        case Exit::Scene:
+            if (!scene.empty() && SceneManager::LoadScene(scene)) return true;
+            Debug::Log(mode + ": no scene \"" + scene + "\" to load");
+            return false;
+        case Exit::Reload:
+            SceneManager::LoadScene(SceneName());
+            return true;
+        case Exit::Link:
+            if (!url.empty()) Device::OpenURL(url);
+            return true;
+    }
+    return true;
 }
 
 }  // namespace kb::modes

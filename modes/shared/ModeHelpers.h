@@ -27,5 +27,13 @@ std::string SceneName();
 // Money and scores are whole numbers; adding to a stored one never wraps round.
 int AddClamped(int a, int b);
 
+// Where a side mode's load button leads once its wait is over.
+enum class Exit { Scene, Reload, Link };
+// Goes there: the scene named `scene`, the active scene again, or the link
+// `url` opened outside the game (nothing when it is empty). False when the
+// named scene is missing or not in the build, with a log line under `mode`,
+// so the button can be pressed again.
+bool Leave(Exit to, const std::string& scene, const std::string& url, const std::string& mode);
+
 }  // namespace modes
 }  // namespace kb

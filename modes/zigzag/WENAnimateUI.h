@@ -1,25 +1,15 @@
-// Plays a clip on an interface element by real time, so a screen shown while
-// the game is paused (time scale 0) still slides in.
+// The zigzag's panel animator: slides its screens in by real time, so a panel
+// shown while the run is paused (time scale 0) still moves. The behaviour and
+// its fields are the side modes' shared clip player.
 #pragma once
 
-#include "platform/animation.h"
-#include "platform/object.h"
+#include "modes/shared/UnscaledClipPlayer.h"
 #include "platform/reflect.h"
 
 namespace kb::Zigzag {
 
-class WENAnimateUI : public Component {
-    KB_TYPE(WENAnimateUI, kb::Component)
-  public:
-    Ref<AnimationClip> introAnimation;
-    Ref<GameObject> animationObject;
-    float animationTime = 0;
-    bool isAnimating = false;
-    bool playOnEnabled = true;
-
-    void OnEnable() override;
-    void Update() override;
-    void StartAnimation();
+class WENAnimateUI : public modes::UnscaledClipPlayer {
+    KB_TYPE(WENAnimateUI, kb::modes::UnscaledClipPlayer)
 };
 
 }  // namespace kb::Zigzag

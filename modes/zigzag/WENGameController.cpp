@@ -306,33 +306,28 @@ void WENGameController::PayScore() {
     }
 }
 
-void WENGameController::FinishGameOver() {
+void WENGameController::ShowEnd(GameObject* canvas, AudioClip* sound) {
     isGameOver = true;
     if (GameObject* p = pauseCanvas.get()) Object::Destroy(p);
     if (GameObject* g = gameCanvas.get()) Object::Destroy(g);
     PayScore();
-    if (GameObject* over = gameOverCanvas.get()) {
-        over->SetActive(true);
-        modes::SetText(over, "Base/TextScore", "SCORE " + std::to_string(score));
-        modes::SetText(over, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
+    if (canvas) {
+        canvas->SetActive(true);
+        modes::SetText(canvas, "Base/TextScore", "SCORE " + std::to_string(score));
+        modes::SetText(canvas, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
     }
-    modes::PlayOnTag(soundSourceTag, soundGameOver.get());
+    modes::PlayOnTag(soundSourceTag, sound);
+}
+
+void WENGameController::FinishGameOver() {
+    ShowEnd(gameOverCanvas.get(), soundGameOver.get());
 }
 
 void WENGameController::Victory() {
     if (ending_) return;
     ending_ = true;
     if (GameObject* v = currentVehicle()) v->SendMessage("Victory");
-    isGameOver = true;
-    if (GameObject* p = pauseCanvas.get()) Object::Destroy(p);
-    if (GameObject* g = gameCanvas.get()) Object::Destroy(g);
-    PayScore();
-    if (GameObject* win = victoryCanvas.get()) {
-        win->SetActive(true);
-        modes::SetText(win, "Base/TextScore", "SCORE " + std::to_string(score));
-        modes::SetText(win, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
-    }
-    modes::PlayOnTag(soundSourceTag, soundVictory.get());
+    ShowEnd(victoryCanvas.get(), soundVictory.get());
 }
 
 void WENGameController::Restart() {

@@ -111,6 +111,9 @@ class WENGameController : public Component {
     void CreateStretch();
     void PlaceDetail(Transform* piece);
     void FinishGameOver();
+    // The run's end, lost or won: the game's screens go, the score is paid
+    // once and `canvas` shows it with the high score; `sound` plays.
+    void ShowEnd(GameObject* canvas, AudioClip* sound);
     void PayScore();
     Routine GameOverAfter(float delay);
     bool ending_ = false;

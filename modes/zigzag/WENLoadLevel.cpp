@@ -1,9 +1,6 @@
 #include "modes/zigzag/WENLoadLevel.h"
 
 #include "modes/shared/ModeHelpers.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/scene.h"
 #include "platform/time.h"
 
 namespace kb::Zigzag {
@@ -34,33 +31,24 @@ void WENLoadLevel::LoadLevel() {
     if (busy_) return;  // one load per press, however often it is pressed
     busy_ = true;
     Begin(true);
-    StartCoroutine(After(0));
+    StartCoroutine(After(modes::Exit::Scene));
 }
 
 void WENLoadLevel::RestartLevel() {
     if (busy_) return;
     busy_ = true;
     Begin(true);
-    StartCoroutine(After(1));
+    StartCoroutine(After(modes::Exit::Reload));
 }
 
 void WENLoadLevel::LoadURL() {
     Begin(false);
-    StartCoroutine(After(2));
+    StartCoroutine(After(modes::Exit::Link));
 }
 
-Routine WENLoadLevel::After(int what) {
+Routine WENLoadLevel::After(modes::Exit to) {
     if (loadDelay > 0) co_await WaitForSecondsRealtime{loadDelay};
-    if (what == 0) {
-        if (levelName.empty() || !SceneManager::LoadScene(levelName)) {
-            Debug::Log("Zigzag: no scene \"" + levelName + "\" to load");
-            busy_ = false;
-        }
-    } else if (what == 1) {
-        SceneManager::LoadScene(modes::SceneName());
-    } else if (!urlName.empty()) {
-        Device::OpenURL(urlName);
-    }
+    if (!modes::Leave(to, levelName, urlName, "Zigzag")) busy_ = false;
 }
 
 }  // namespace kb::Zigzag

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "modes/shared/ModeHelpers.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
@@ -28,7 +29,7 @@ class WENLoadLevel : public Component {
     void LoadURL();
 
   private:
-    Routine After(int what);
+    Routine After(modes::Exit to);
     void Begin(bool withTransition);
     bool busy_ = false;
 };

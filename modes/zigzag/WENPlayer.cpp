@@ -1,7 +1,9 @@
 #include "modes/zigzag/WENPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "modes/shared/Wheels.h"
 #include "platform/animation.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -28,18 +30,6 @@ KB_REFLECT(WENPlayer) {
         .op("SetTurn", &P::SetTurn);
 }
 
-namespace {
-
-// The signed difference b - a in -180..180 degrees.
-float DeltaAngle(float a, float b) {
-    float d = std::fmod(b - a, 360.f);
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
-}
-
-}  // namespace
-
 void WENPlayer::Start() {
     if (!thisTransform) thisTransform = transform();
     if (!gameController) gameController = GameObject::FindWithTag("GameController");
@@ -53,9 +43,9 @@ void WENPlayer::Update() {
     const float dt = Time::deltaTime();
     const float fraction = std::min(1.f, dt * turnSpeed);
     Vec3 e = t->eulerAngles();
-    float delta = DeltaAngle(e.y, turnDirection);
-    float yaw = std::fabs(delta) > 5 ? e.y + delta * fraction : turnDirection;
-    t->setEulerAngles({e.x, yaw, e.z});
+    const bool near = std::fabs(modes::DeltaAngle(e.y, turnDirection)) <= 5;
+    t->setEulerAngles(
+        {e.x, near ? turnDirection : modes::LerpAngle(e.y, turnDirection, fraction), e.z});
     t->Translate(t->forward() * (speed * dt));
 
     if (wheels.size() < 2) {
@@ -64,13 +54,7 @@ void WENPlayer::Update() {
         warnedWheels_ = true;
         return;
     }
-    for (size_t i = 0; i < 2; ++i) {
-        Transform* w = wheels[i].get();
-        if (!w) continue;
-        Vec3 we = w->eulerAngles();
-        float wd = DeltaAngle(we.y, turnDirection);
-        w->setEulerAngles({we.x, we.y + wd * fraction, we.z});
-    }
+    modes::SteerWheels(wheels, 2, turnDirection, fraction, modes::WheelAxes::World);
 }
 
 void WENPlayer::SetTurn(float d) {

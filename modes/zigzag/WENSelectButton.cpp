@@ -1,16 +1,8 @@
 #include "modes/zigzag/WENSelectButton.h"
 
-#include "platform/ui.h"
-
 namespace kb::Zigzag {
 
-KB_REFLECT(WENSelectButton) {
-    t.field("selectedButton", &WENSelectButton::selectedButton);
-}
-
-void WENSelectButton::OnEnable() {
-    if (EventSystem* es = EventSystem::current())
-        if (GameObject* b = selectedButton.get()) es->SetSelectedGameObject(b);
-}
+// The field and its behaviour are the shared select helper's.
+KB_REFLECT(WENSelectButton) {}
 
 }  // namespace kb::Zigzag

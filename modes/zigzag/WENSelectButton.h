@@ -1,18 +1,14 @@
-// Makes `selectedButton` the selected control when its object is shown, so
-// keys and pads start on the screen's main button.
+// The zigzag's screens start keys and pads on their main button: the side modes'
+// shared select helper under this mode's name.
 #pragma once
 
-#include "platform/object.h"
+#include "modes/shared/SelectOnEnable.h"
 #include "platform/reflect.h"
 
 namespace kb::Zigzag {
 
-class WENSelectButton : public Component {
-    KB_TYPE(WENSelectButton, kb::Component)
-  public:
-    Ref<GameObject> selectedButton;
-
-    void OnEnable() override;
+class WENSelectButton : public modes::SelectOnEnable {
+    KB_TYPE(WENSelectButton, kb::modes::SelectOnEnable)
 };
 
 }  // namespace kb::Zigzag
