@@ -286,29 +286,24 @@ std::string GameManager::Analytics_DesignEvent(const std::string& _event) {
     return Compose("DESIGN_" + _event);
 }
 
-std::string GameManager::FBAnalytic_EventLevel_Started(const std::string& Mode, int level) {
+std::string GameManager::ComposeLevelEvent(const std::string& lead, const std::string& Mode,
+                                           const std::string& middle, int level,
+                                           const char* errorLead) {
     if (!Constants::FirebaseInitilized) return Compose("");
     try {
-        return Compose("Level_started_Mode_" + Blanks(Mode) + "_Lvl_" + std::to_string(level));
+        return Compose(lead + Blanks(Mode) + middle + std::to_string(level));
     } catch (const std::exception& e) {
-        return Compose(std::string("Error in Analytics:") + e.what());
+        return Compose(std::string(errorLead) + e.what());
     }
+}
+std::string GameManager::FBAnalytic_EventLevel_Started(const std::string& Mode, int level) {
+    return ComposeLevelEvent("Level_started_Mode_", Mode, "_Lvl_", level, "Error in Analytics:");
 }
 std::string GameManager::FBAnalytic_EventLevel_Complete(const std::string& Mode, int level) {
-    if (!Constants::FirebaseInitilized) return Compose("");
-    try {
-        return Compose("Lvl_complete_Mode_" + Blanks(Mode) + "_Level_" + std::to_string(level));
-    } catch (const std::exception& e) {
-        return Compose(std::string("Error in Analytics: ") + e.what());
-    }
+    return ComposeLevelEvent("Lvl_complete_Mode_", Mode, "_Level_", level, "Error in Analytics: ");
 }
 std::string GameManager::FBAnalytic_EventLevel_Fail(const std::string& Mode, int level) {
-    if (!Constants::FirebaseInitilized) return Compose("");
-    try {
-        return Compose("Lvl_Fail_Mode_" + Blanks(Mode) + "_Level_" + std::to_string(level));
-    } catch (const std::exception& e) {
-        return Compose(std::string("Error in Analytics: ") + e.what());
-    }
+    return ComposeLevelEvent("Lvl_Fail_Mode_", Mode, "_Level_", level, "Error in Analytics: ");
 }
 std::string GameManager::FBAnalytic_EventDesign(const std::string& eventName) {
     if (!Constants::FirebaseInitilized) return Compose("");

@@ -111,6 +111,11 @@ class GameManager : public Component {
     Routine LoadingDelay(float delay);
     void InstantiateUI(const std::string& name);
     std::string Compose(const std::string& text);
+    // A level hook's text: `lead`, the mode with its blanks as underscores,
+    // `middle` and the level; nothing until analytics has started, and the
+    // error after `errorLead` when the text cannot be made.
+    std::string ComposeLevelEvent(const std::string& lead, const std::string& Mode,
+                                  const std::string& middle, int level, const char* errorLead);
 };
 
 }  // namespace kb
