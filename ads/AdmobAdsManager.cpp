@@ -171,9 +171,8 @@ void AdmobAdsManager::CreateAdsObjects() {
 
 // ---- hand-off ----
 
-void AdmobAdsManager::Queue(std::function<void(AdmobAdsManager&)> work) {
-    Ref<AdmobAdsManager> self(this);
-    MainThread::Post([self, work = std::move(work)] {
+void AdmobAdsManager::Queue(Ref<AdmobAdsManager> self, std::function<void(AdmobAdsManager&)> work) {
+    MainThread::Post([self = std::move(self), work = std::move(work)] {
         AdmobAdsManager* m = self.get();
         if (!m) return;
         try {
@@ -196,17 +195,7 @@ AdEvents AdmobAdsManager::Handlers(
     // queue call copies what it needs (a weak reference to this service).
     Ref<AdmobAdsManager> self(this);
     auto post = [self](std::function<void(AdmobAdsManager&)> work) {
-        MainThread::Post([self, work = std::move(work)] {
-            AdmobAdsManager* m = self.get();
-            if (!m) return;
-            try {
-                work(*m);
-            } catch (const std::exception& e) {
-                Logging::Log(std::string("QX >> Admob: handler failed: ") + e.what());
-            } catch (...) {
-                Logging::Log("QX >> Admob: handler failed");
-            }
-        });
+        Queue(self, std::move(work));
     };
     auto plain = [post](std::function<void(AdmobAdsManager&)> fn) -> std::function<void()> {
         if (!fn) return {};

@@ -148,9 +148,10 @@ class AdmobAdsManager : public MediationHandler {
     enum class Tier { High, Medium, Low };
 
   private:
-    // Runs `work` on the game thread in the next frame, if this service is
-    // still alive then; anything it raises is logged and goes no further.
-    void Queue(std::function<void(AdmobAdsManager&)> work);
+    // Runs `work` on the game thread in the next frame, if the service `self`
+    // names is still alive then; anything it raises is logged and goes no
+    // further. Safe to call from a network thread: it touches no service state.
+    static void Queue(Ref<AdmobAdsManager> self, std::function<void(AdmobAdsManager&)> work);
     // An ad object's events, each handed to the game thread.
     AdEvents Handlers(std::function<void(AdmobAdsManager&)> loaded,
                       std::function<void(AdmobAdsManager&, const std::string&)> failedToLoad,
