@@ -229,6 +229,7 @@ int Run(int argc, char** argv) {
             h.busy = [&input] { return input.busy(); };
             if (input.replaying()) h.step = [&input](float& dt) { return input.NextStep(dt); };
             input.Install(engine);
+            ads.GuardInput();  // last: it sees the frame's input whole
             status = kb::RunHeadless(engine, h);
             input.Remove(engine);
         }
@@ -256,6 +257,7 @@ int Run(int argc, char** argv) {
                 if (haveScript && !script.RunDue(engine.clock().unscaledTime)) scriptQuit = true;
             });
             input.Install(engine);  // after the script: a recording holds what it pressed
+            ads.GuardInput();       // last: it sees the frame's input whole
             if (input.replaying()) w.step = [&input](float& dt) { return input.NextStep(dt); };
             status = kb::RunWindowed(engine, w, [&](kb::Engine& e) {
                 if (endAt >= 0 && e.clock().unscaledTime >= endAt) return false;

@@ -116,6 +116,12 @@ const char* FullScreenCaption(AdFormat f) {
     }
 }
 
+// The overlay on show (there is one, surviving scene changes).
+Ref<AdOverlay>& Live() {
+    static Ref<AdOverlay> live;
+    return live;
+}
+
 // The last part of a unit's name, for the label ("high", "medium", "low").
 std::string UnitTail(const std::string& unit) {
     auto slash = unit.rfind('/');
@@ -136,6 +142,7 @@ int AdOverlay::Install(Engine& engine) {
 
 void AdOverlay::Build() {
     built_ = true;
+    Live() = this;
     GameObject* root = gameObject();
     auto* rt = root->GetComponent<RectTransform>();
     if (!rt) rt = root->AddComponent<RectTransform>();
@@ -240,6 +247,15 @@ void AdOverlay::LateUpdate() {
             c->text = left > 0 ? "Ad ends in " + std::to_string(secs) + " s"
                                : std::string("Close the ad to continue");
     }
+}
+
+bool AdOverlay::CloseButtonAt(Vec2 screen) {
+    AdOverlay* o = Live().get();
+    GameObject* close = o ? o->closeButton_.get() : nullptr;
+    if (!close || !close->activeInHierarchy()) return false;
+    UI::UpdateLayout();
+    auto* r = close->GetComponent<RectTransform>();
+    return r && r->ContainsScreenPoint(screen);
 }
 
 void AdOverlay::OnPress_Close() {

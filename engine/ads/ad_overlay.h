@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
 
@@ -34,6 +35,9 @@ class AdOverlay : public Component {
     void LateUpdate() override;
     // The close button of the full-screen card.
     void OnPress_Close();
+    // Whether a screen point (pixels, origin bottom-left) lies on the close
+    // button of the card on show; false with no card up.
+    static bool CloseButtonAt(Vec2 screen);
 
   private:
     void Build();

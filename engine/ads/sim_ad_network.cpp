@@ -567,6 +567,11 @@ void SimAdNetwork::SetAutoClose(bool on) {
     core_->cfg.autoClose = on;
 }
 
+bool SimAdNetwork::HoldsGame() const {
+    std::lock_guard<std::mutex> g(core_->m);
+    return core_->cfg.pauseGame;
+}
+
 void SimAdNetwork::AddUtcOffset(double seconds) {
     std::lock_guard<std::mutex> g(core_->m);
     core_->utcOffset += seconds;

@@ -120,6 +120,8 @@ class SimAdNetwork {
     void ClearRules();
     AdRule RuleFor(AdFormat format, const std::string& unit) const;
     void SetAutoClose(bool on);
+    // Whether a full-screen ad holds the game behind it (its time and its input).
+    bool HoldsGame() const;
     // Moves the network's UTC clock by `seconds` (tests of age rules).
     void AddUtcOffset(double seconds);
 
