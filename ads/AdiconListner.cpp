@@ -1,5 +1,7 @@
 #include "ads/AdiconListner.h"
 
+#include <algorithm>
+
 #include "ads/AdIconHandler.h"
 #include "core/Toolbox.h"
 #include "platform/device.h"
@@ -32,13 +34,14 @@ void AdiconListner::OnDisable() {
 }
 
 void AdiconListner::Iconchanger() {
-    const int links = static_cast<int>(GameLinks.size());
-    if (links == 0) return;
-    if (curricon < 0 || curricon >= links) curricon = 0;
-    if (curricon < static_cast<int>(GameIcon.size()))
-        if (Image* img = currIconImage.get()) img->sprite = GameIcon[curricon];
+    // A link without an icon cannot be shown, so it is never the one a tap
+    // opens: the cycle runs over the games that have both.
+    const int games = static_cast<int>(std::min(GameLinks.size(), GameIcon.size()));
+    if (games == 0) return;
+    if (curricon < 0 || curricon >= games) curricon = 0;
+    if (Image* img = currIconImage.get()) img->sprite = GameIcon[curricon];
     shown_ = curricon;
-    curricon = curricon >= links - 1 ? 0 : curricon + 1;
+    curricon = curricon >= games - 1 ? 0 : curricon + 1;
 }
 
 void AdiconListner::On_PressAdIcon() {

@@ -5,6 +5,8 @@
 // - Only a configured https link is opened, and only through the device
 //   service; an empty list or an icon without a link opens nothing.
 // - The link opened is the one of the icon shown, never another.
+// - Only games with both a link and an icon are shown; a link past the end
+//   of the icons is left out of the cycle.
 #pragma once
 
 #include <string>

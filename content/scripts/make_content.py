@@ -32,6 +32,7 @@ from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
 from kbgen.menu import menu_scene  # noqa: E402
 from kbgen.people import write_people  # noqa: E402
+from kbgen.promo_icons import write_promo_icons  # noqa: E402
 from kbgen.route_scenes import write_route_scenes  # noqa: E402
 from kbgen.splash import splash_scene  # noqa: E402
 from kbgen.traffic import write_traffic  # noqa: E402
@@ -62,6 +63,7 @@ def main():
     write_camera_rig()
     write_materials()
     write_catalog()
+    write_promo_icons()
 
 
 if __name__ == "__main__":

@@ -147,4 +147,26 @@ TEST_F(AdServiceTest, CrossPromotionOpensTheShownIconsHttpsLinkOnly) {
     icon->On_PressAdIcon();  // nothing to open, nothing raised
 }
 
+// A link with no icon to show cannot be the one on show: the icon cycles over
+// the games that have both, and a tap never opens the link of a hidden game.
+TEST_F(AdServiceTest, CrossPromotionLeavesOutALinkThatHasNoIcon) {
+    kb::GameObject* o = kb::GameObject::Create("AdIcon");
+    o->SetActive(false);
+    auto* image = o->AddComponent<kb::Image>();
+    auto* icon = o->AddComponent<kb::AdiconListner>();
+    icon->DelayForNext = 0;
+    icon->currIconImage = image;
+    icon->GameLinks = {"https://a.example/1", "https://b.example/2", "https://c.example/3"};
+    icon->GameIcon = {"i0", "i1"};
+    o->SetActive(true);
+    std::vector<std::string> sprites;
+    for (int i = 0; i < 4; ++i) {
+        sprites.push_back(image->sprite);
+        // The game a tap opens is the one whose picture is up.
+        EXPECT_EQ("i" + std::to_string(icon->shownIcon()), image->sprite);
+        icon->Iconchanger();
+    }
+    EXPECT_EQ(sprites, (std::vector<std::string>{"i0", "i1", "i0", "i1"}));
+}
+
 }  // namespace

@@ -1,12 +1,31 @@
 """The main menu panel: play, garage, settings and quit over a night skyline.
 """
 from .common import *
+from .promo_icons import PROMO_GAMES
 
 def more_games_icon():
     """Four rounded tiles, two by two: a shelf of other games."""
     return obj("Tiles", [rect(size=(56, 56))], [
         shape("Tile%d" % i, (-14 + 28 * (i % 2), 14 - 28 * (i // 2)), (24, 24), WHITE,
               "builtin/rounded") for i in range(4)])
+
+
+def promo_icon():
+    """The cross-promotion icon at the bottom left, in the row of the round
+    buttons opposite: it cycles through the registry's promoted games (the
+    lists left empty here) and opens the store link of the one on show."""
+    return obj("PromoIcon", [rect((0, 0), pos=(150, 200), size=(140, 140)),
+                             img(WHITE, PROMO_GAMES[0][1]),
+                             button_comp([call("mm_promo", "On_PressAdIcon",
+                                               component="AdiconListner")]),
+                             {"type": "AdiconListner", "DelayForNext": 3,
+                              "currIconImage": {"ref": "mm_promo"}}], [
+        obj("Badge", [rect((0, 1), pos=(22, -14), size=(48, 30)),
+                      img(YELLOW, "builtin/pill", False)], [
+            obj("Text", [stretch(), txt("AD", 20, NAVY)])]),
+        obj("Caption", [rect((0.5, 0), pos=(0, -30), size=(220, 36)),
+                        txt("TRY THIS GAME", 24, SOFT)]),
+    ], oid="mm_promo")
 
 
 def main_menu():
@@ -48,6 +67,7 @@ def main_menu():
         icon_button("RateUs", "mm_rate", "\u2605", "RATE US", [call(m, "OnPress_RateUs")],
                     rect((1, 0), pos=(-330, 190), size=(110, 110)), [0.95, 0.7, 0.1, 1],
                     glyph_color=NAVY),
+        promo_icon(),
         icon_button("MoreGames", "mm_more", "", "MORE GAMES", [call(m, "OnPress_MoreGames")],
                     rect((1, 0), pos=(-130, 190), size=(110, 110)), [0.3, 0.6, 0.95, 1],
                     icon=[more_games_icon()]),

@@ -3,6 +3,7 @@ whole run, the splash screen with its loading texts, and the privacy notice.
 """
 from .common import *
 from .menu_popups import message_popup, privacy_panel
+from .promo_icons import PROMO_GAMES
 
 # The ad units of the simulated network: the unit's last part names its tier,
 # which the network's per-tier settings (content/data/ad_network.json) match.
@@ -73,10 +74,8 @@ def splash_scene():
         {"type": "GameManager", "PrivacyPolicy": {"ref": "privacy"},
          "MessagePopup": {"ref": "splash_msg"}},
         {"type": "AdIconHandler",
-         "GameLinks": ["https://kerbside.example/more/night-shift",
-                       "https://kerbside.example/more/tram-town",
-                       "https://kerbside.example/more/coach-trip"],
-         "GameIcon": ["builtin/rounded", "builtin/panel", "builtin/pill"]},
+         "GameLinks": [link for link, _ in PROMO_GAMES],
+         "GameIcon": [icon for _, icon in PROMO_GAMES]},
         # Analytics starts at launch, with the services that live for the run.
         {"type": "FirebaseHandler"},
     ], oid="registry")
