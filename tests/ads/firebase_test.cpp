@@ -1,4 +1,5 @@
-// The analytics start-up: no network, a ready SDK, and an SDK that is not.
+// The analytics start-up: no network, a ready SDK, and an SDK that is not,
+// on the device stand-in the ad service's tests use.
 #include <gtest/gtest.h>
 
 #include "ads/FirebaseHandler.h"
@@ -8,24 +9,9 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "tests/ads/ad_service_fixture.h"
 
 namespace {
-
-class FixedDevice : public kb::DeviceProvider {
-  public:
-    kb::NetworkReachability net = kb::NetworkReachability::ReachableViaLocalAreaNetwork;
-    int systemMemorySize() override { return 4096; }
-    int graphicsMemorySize() override { return 1024; }
-    int processorCount() override { return 8; }
-    int processorFrequency() override { return 2000; }
-    kb::DeviceType deviceType() override { return kb::DeviceType::Handheld; }
-    std::string deviceModel() override { return "test"; }
-    kb::NetworkReachability internetReachability() override { return net; }
-    std::string identifier() override { return "com.example.kerbside"; }
-    std::string version() override { return "1.0"; }
-    bool OpenURL(const std::string&) override { return false; }
-    void SetNeverSleep(bool) override {}
-};
 
 class FirebaseTest : public ::testing::Test {
   protected:
@@ -45,7 +31,7 @@ class FirebaseTest : public ::testing::Test {
         engine.Frame(0.02f);  // Start
         return h;
     }
-    FixedDevice device;
+    adstest::NetDevice device;
     kb::Engine engine;
     kb::MemoryLogSink log;
 };
