@@ -250,9 +250,7 @@ void GunSelectionListner::showvideo() {
 }
 
 void GunSelectionListner::rewardcoins() {
-    HideAdBreak();
-    if (DB* db = Toolbox::DB()) db->Prefs().goldCoins += 100;
-    if (UIManager* ui = Toolbox::UIManager()) ui->UpdateTxts();
+    GiveVideoCoins();
 }
 
 void GunSelectionListner::Unlockweapon() {

@@ -35,6 +35,15 @@ GameObject* Marker(GameObject* face) {
     if (!face || face->transform()->childCount() == 0) return nullptr;
     return face->transform()->GetChild(0)->gameObject();
 }
+// On from the level list: straight to the gameplay loading screen when the
+// list was opened from the mode list, else to the menu's next panel.
+void GoOn() {
+    GameManager* gm = Toolbox::GameManager();
+    if (gm && gm->godirectlevelselectionfrommode)
+        ShowGameplayLoading();
+    else if (UIManager* ui = Toolbox::UIManager())
+        ui->ShowNextUI();
+}
 }  // namespace
 
 void LevelSelectionListner::OnEnable() {
@@ -83,11 +92,7 @@ void LevelSelectionListner::RefreshView() {
 }
 
 void LevelSelectionListner::OnPress_LevelButton(GameObject* _buttonObj) {
-    GameManager* gm = Toolbox::GameManager();
-    if (gm && gm->godirectlevelselectionfrommode)
-        ShowGameplayLoading();
-    else if (UIManager* ui = Toolbox::UIManager())
-        ui->ShowNextUI();
+    GoOn();
     GameObject* c = content.get();
     if (!c || !_buttonObj) return;
     const auto& children = c->transform()->children();
@@ -106,11 +111,7 @@ void LevelSelectionListner::OnPress_LevelButton(GameObject* _buttonObj) {
 
 void LevelSelectionListner::OnPress_Play() {
     PlayClick();
-    GameManager* gm = Toolbox::GameManager();
-    if (gm && gm->godirectlevelselectionfrommode)
-        ShowGameplayLoading();
-    else if (UIManager* ui = Toolbox::UIManager())
-        ui->ShowNextUI();
+    GoOn();
 }
 
 void LevelSelectionListner::OnPress_Back() {

@@ -1,5 +1,7 @@
 #include "menus/MainMenuListner.h"
 
+#include <limits>
+
 #include "ads/MediationHandler.h"
 #include "core/Constants.h"
 #include "core/DB.h"
@@ -65,6 +67,16 @@ void ShowRewardedVideoNow(Component* owner, const char* rewardOp) {
 
 void HideAdBreak() {
     if (GameObject* p = AdBreakPanel()) p->SetActive(false);
+}
+
+void GiveVideoCoins() {
+    HideAdBreak();
+    if (DB* db = Toolbox::DB()) {
+        int& coins = db->Prefs().goldCoins;
+        coins = coins > std::numeric_limits<int>::max() - 100 ? std::numeric_limits<int>::max()
+                                                              : coins + 100;
+    }
+    if (UIManager* ui = Toolbox::UIManager()) ui->UpdateTxts();
 }
 
 void MainMenuListner::Awake() {
@@ -162,9 +174,7 @@ void MainMenuListner::showvideo() {
 }
 
 void MainMenuListner::rewardcoins() {
-    HideAdBreak();
-    if (DB* db = Toolbox::DB()) db->Prefs().goldCoins += 100;
-    if (UIManager* ui = Toolbox::UIManager()) ui->UpdateTxts();
+    GiveVideoCoins();
 }
 
 void MainMenuListner::OnPress_AdsScene() {

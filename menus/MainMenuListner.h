@@ -39,5 +39,9 @@ class MainMenuListner : public Component {
 void RequestRewardedVideo(Component* owner);
 void ShowRewardedVideoNow(Component* owner, const char* rewardOp);
 void HideAdBreak();
+// The offer's reward: the ad break goes, the saved balance gains 100 coins
+// (stopping at the largest balance rather than wrapping round to a debt) and
+// the coins label shows it.
+void GiveVideoCoins();
 
 }  // namespace kb

@@ -1,7 +1,10 @@
 // The main menu, the settings pop-up, the quit question and the privacy notice.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "flow_fixture.h"
+#include "menus/GunSelectionListner.h"
 #include "menus/MainMenuListner.h"
 #include "menus/PrivacyPolicyListner.h"
 #include "menus/QuitListner.h"
@@ -50,6 +53,30 @@ TEST_F(FlowTest, RewardedVideoGivesExactlyOneHundredCoinsOnlyThroughTheReward) {
     EXPECT_EQ(kb::Toolbox::DB()->Prefs().goldCoins, before);
     mm->rewardcoins();
     EXPECT_EQ(kb::Toolbox::DB()->Prefs().goldCoins, before + 100);
+}
+
+TEST_F(FlowTest, BothVideoOffersPayAHundredCoinsAndABalanceAtTheTopStaysThere) {
+    struct Case {
+        bool vehicleScreen;
+        int before, after;
+    };
+    constexpr int kTop = std::numeric_limits<int>::max();
+    MakeRegistry();
+    // Held inactive: only the reward handler runs, not the screens' own set-up.
+    kb::GameObject* holder = kb::GameObject::Create("Screens");
+    holder->SetActive(false);
+    auto* menu = holder->AddComponent<kb::MainMenuListner>();
+    auto* vehicles = holder->AddComponent<kb::GunSelectionListner>();
+    for (Case c : {Case{false, 5, 105}, Case{true, 5, 105}, Case{false, kTop - 50, kTop},
+                   Case{true, kTop - 100, kTop}, Case{true, kTop, kTop}}) {
+        kb::Toolbox::DB()->Prefs().goldCoins = c.before;
+        if (c.vehicleScreen)
+            vehicles->rewardcoins();
+        else
+            menu->rewardcoins();
+        EXPECT_EQ(kb::Toolbox::DB()->Prefs().goldCoins, c.after)
+            << c.before << (c.vehicleScreen ? " vehicle screen" : " main menu");
+    }
 }
 
 TEST_F(FlowTest, BackFromALevelShowsAnInterstitialAndLoadsAnotherLater) {
