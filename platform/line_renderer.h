@@ -9,6 +9,8 @@
 //   is a visible mistake, never a write past the end.
 // - Renderers draw enabled strips on active objects with at least 2 points,
 //   in world space (or, with useWorldSpace off, in the object's local space).
+// - A strip faces the view unless `flat`: then it is widened across the
+//   world's up and lies in the plane of its points, like paint on a road.
 #pragma once
 
 #include <string>
@@ -30,6 +32,7 @@ class LineRenderer : public Component {
     std::string material;  // material name, resolved by the renderer
     bool useWorldSpace = true;
     bool loop = false;  // join the last point back to the first
+    bool flat = false;  // lies on the ground instead of facing the view
 
     int positionCount() const { return static_cast<int>(positions_.size()); }
     void setPositionCount(int n);

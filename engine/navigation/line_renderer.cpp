@@ -21,7 +21,8 @@ KB_REFLECT(LineRenderer) {
         .field("endColor", &LineRenderer::endColor)
         .field("material", &LineRenderer::material)
         .field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .field("loop", &LineRenderer::loop);
+        .field("loop", &LineRenderer::loop)
+        .field("flat", &LineRenderer::flat);
 }
 
 namespace {

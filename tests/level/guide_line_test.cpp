@@ -1,5 +1,6 @@
 // The two guide lines over a small walkable square: straight across open
-// mesh the line has two points, from the route object to the bus; when the
+// mesh the golden path has two points and the displayed path a ribbon of
+// points along the one leg, from the route object to the bus; when the
 // bus leaves the mesh the displayed path keeps its last line while the
 // golden path draws what the query answers (nothing).
 #include <gtest/gtest.h>
@@ -46,11 +47,26 @@ TEST_F(GuideLineTest, StraightAcrossOpenMeshTheLineRunsFromTheStopToTheBus) {
     engine.Frame(0.02f);
     auto* a = shown->GetComponent<kb::LineRenderer>();
     auto* b = golden->GetComponent<kb::LineRenderer>();
-    ASSERT_EQ(a->positionCount(), 2);
-    EXPECT_LT(kb::Distance(a->GetPosition(0), {-10, 0, -20}), 0.01f);
-    EXPECT_NEAR(a->GetPosition(1).x, 10, 0.5f);
-    EXPECT_NEAR(a->GetPosition(1).z, 20, 0.5f);
-    EXPECT_GT(a->GetPosition(1).y, 1.4f) << "raised above the mesh";
+    // The displayed path is a flat ribbon with a point every few metres
+    // along the one straight leg, just above the mesh (no road under it).
+    ASSERT_GE(a->positionCount(), 2);
+    EXPECT_TRUE(a->flat);
+    const std::vector<kb::Vec3>& pts = a->GetPositions();
+    EXPECT_LT(kb::Distance(kb::Vec3{pts.front().x, 0, pts.front().z}, {-10, 0, -20}), 0.01f);
+    EXPECT_NEAR(pts.back().x, 10, 0.5f);
+    EXPECT_NEAR(pts.back().z, 20, 0.5f);
+    const kb::Vec3 dir = (kb::Vec3{10, 0, 20} - kb::Vec3{-10, 0, -20}).normalized();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        SCOPED_TRACE("point " + std::to_string(i));
+        kb::Vec3 off = kb::Vec3{pts[i].x + 10, 0, pts[i].z + 20};
+        EXPECT_LT(kb::Cross(off, dir).length(), 0.5f) << "on the straight leg";
+        EXPECT_GT(pts[i].y, 0.0f);
+        EXPECT_LT(pts[i].y, 0.5f) << "lying on the mesh, not raised over it";
+        if (i > 0) {
+            EXPECT_GT(kb::Dot(pts[i] - pts[i - 1], dir), 0.f) << "in order, stop to bus";
+            EXPECT_LE(kb::Distance(pts[i], pts[i - 1]), shown->spacing + 0.01f);
+        }
+    }
     EXPECT_EQ(a->startWidth, 5);
     ASSERT_EQ(b->positionCount(), 2);
     EXPECT_NEAR(b->GetPosition(1).z, 20, 0.5f);

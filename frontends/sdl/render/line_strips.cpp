@@ -29,7 +29,9 @@ void AppendLineStrip(const Component* c, Vec3 cameraPos, std::vector<float>& out
         Vec3 prev = i > 0 ? p[i - 1] : p[i];
         Vec3 next = i + 1 < p.size() ? p[i + 1] : p[i];
         Vec3 tangent = (next - prev).normalized();
-        Vec3 toCam = (cameraPos - p[i]).normalized();
+        // A flat strip is widened level across the ground; one facing the
+        // view, across the line of sight.
+        Vec3 toCam = line->flat ? Vec3::up() : (cameraPos - p[i]).normalized();
         Vec3 side = Cross(tangent, toCam).normalized();
         if (side.sqrLength() == 0) side = Cross(tangent, Vec3::up()).normalized();
         float t = along[i] / total;

@@ -1,5 +1,6 @@
-// Line strips (the route guide) as camera-facing ribbons: each segment is
-// widened across the view, so a strip reads the same from any angle.
+// Line strips (the route guide) as ribbons: each segment is widened across
+// the view, so a strip reads the same from any angle, or, for a flat strip,
+// level across the ground, so it lies on the road it follows.
 #pragma once
 
 #include <vector>
