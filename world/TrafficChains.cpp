@@ -8,6 +8,7 @@
 #include "world/PedestrianSystemManager.h"
 #include "world/RoadLayer.h"
 #include "world/RoadNetwork.h"
+#include "world/TrafficJunction.h"
 #include "world/TrafficLayers.h"
 #include "world/TrafficWaypoint.h"
 #include "world/Waypoint.h"
@@ -23,6 +24,7 @@ KB_REFLECT(TrafficChains) {
         .field("cornerClear", &TrafficChains::cornerClear)
         .field("laneSpacing", &TrafficChains::laneSpacing)
         .field("walkSpacing", &TrafficChains::walkSpacing)
+        .field("junctionMargin", &TrafficChains::junctionMargin)
         .field("seed", &TrafficChains::seed)
         .field("maxSpawnLimit", &TrafficChains::maxSpawnLimit)
         .field("maxSpawnLimitraffic", &TrafficChains::maxSpawnLimitraffic)
@@ -125,8 +127,11 @@ bool TrafficChains::Build() {
     lanes->transform()->SetParent(root->transform(), false);
     GameObject* walks = GameObject::Create("Walks");
     walks->transform()->SetParent(root->transform(), false);
+    GameObject* zones = GameObject::Create("Junctions");
+    zones->transform()->SetParent(root->transform(), false);
     LayLanes(net, lanes->transform(), sys);
     LayWalks(net, walks->transform(), sys);
+    LayJunctions(net, zones->transform());
     root->SetActive(true);
     return true;
 }
@@ -182,6 +187,23 @@ void TrafficChains::LayLanes(const RoadNetwork& net, Transform* group, GameObjec
     }
     Make<TrafficWaypoint>(pts, group, "Trafficwaypoint", kLaneTrigger, manager);
     lanes_ = static_cast<int>(pts.size());
+}
+
+void TrafficChains::LayJunctions(const RoadNetwork& net, Transform* group) {
+    RoadStyle style;
+    style.pavement = pavementWidth;
+    style.cornerClear = cornerClear;
+    for (const RoadJunction& j : net.junctions()) {
+        float half = JunctionHalf(net, j.id, style);
+        if (half <= 0) continue;  // no road meets there
+        GameObject* g = GameObject::Create(j.id);
+        g->transform()->SetParent(group, false);
+        Vec3 at = j.position;
+        at.y = kRoadTop;
+        g->transform()->setLocalPosition(at);
+        // A little past the patch: a car turning off a lane swings out.
+        g->AddComponent<TrafficJunction>()->radius = half + junctionMargin;
+    }
 }
 
 void TrafficChains::LayWalks(const RoadNetwork& net, Transform* group, GameObject* manager) {

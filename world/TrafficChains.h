@@ -17,6 +17,7 @@
 //     PedestrianSystem   PedestrianSystemManager; the movers are put here
 //     Lanes              TrafficWaypoint points, named "<from>-<to>.<k>"
 //     Walks              Waypoint points, named "<from>-<to>.<k>"
+//     Junctions          a TrafficJunction zone per junction, named by its id
 //
 // What must stay true: the same network and fields give the same points;
 // a chain's consecutive triggers never overlap (a mover must leave one to
@@ -36,10 +37,11 @@ class RoadNetwork;
 class TrafficChains : public Component {
     KB_TYPE(TrafficChains, kb::Component)
   public:
-    float pavementWidth = 4;  // as the world lays them; 0: no pavements, no pedestrians
-    float cornerClear = 4;    // the world's asphalt round a junction
-    float laneSpacing = 18;   // metres between traffic points
-    float walkSpacing = 15;   // metres between pavement points
+    float pavementWidth = 4;      // as the world lays them; 0: no pavements, no pedestrians
+    float cornerClear = 4;        // the world's asphalt round a junction
+    float laneSpacing = 18;       // metres between traffic points
+    float walkSpacing = 15;       // metres between pavement points
+    float junctionMargin = 1.5f;  // a junction's shared zone reaches this far past its patch
     int seed = 1;
     // The manager's settings.
     int maxSpawnLimit = 3;
@@ -58,6 +60,7 @@ class TrafficChains : public Component {
   private:
     void LayLanes(const RoadNetwork& net, Transform* group, GameObject* manager);
     void LayWalks(const RoadNetwork& net, Transform* group, GameObject* manager);
+    void LayJunctions(const RoadNetwork& net, Transform* group);
     int lanes_ = 0, walks_ = 0;
 };
 

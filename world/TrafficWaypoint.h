@@ -17,8 +17,9 @@ class TrafficWaypoint : public Component {
     Ref<TrafficWaypoint> nextWaypoint;
 
     // A car from the manager's templates here, facing as this point does and
-    // driving to the next one; nothing without a manager, at the limit or
-    // without templates. The new car, or null.
+    // driving to the next one; nothing without a manager, at the limit,
+    // without templates or while another car stands on the point. The new
+    // car, or null.
     GameObject* Instatiate_Traffic();
     Transform* GetNextWaypoint() const;
 };

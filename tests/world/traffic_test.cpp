@@ -204,6 +204,9 @@ TEST_F(TrafficTest, ACarWithFewerThanFourWheelsDrivesAndSpinsTheWheelsItHas) {
         if (!made.empty()) {
             EXPECT_EQ(made[0]->transform()->localRotation(), before);
         }
+        // Out of the next car's way: each starts where this one did.
+        kb::Object::Destroy(g);
+        Step();
     }
 }
 
