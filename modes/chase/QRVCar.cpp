@@ -53,15 +53,6 @@ KB_REFLECT(QRVCar) {
         .op("Die", &C::Die);
 }
 
-namespace {
-
-void Spawn(GameObject* tmpl, Vec3 at, Quat rot) {
-    if (tmpl)
-        if (GameObject* c = Instantiate(tmpl, at, rot)) c->SetActive(true);
-}
-
-}  // namespace
-
 bool QRVCar::isPlayer() const {
     return gameObject()->CompareTag("Player");
 }
@@ -237,7 +228,7 @@ void QRVCar::Touch(Collider& other) {
     }
     if (health > static_cast<float>(damage)) {
         Transform* t = transform();
-        Spawn(hitEffect.get(), t->position(), t->rotation());
+        modes::ShowCopy(hitEffect.get(), t->position(), t->rotation());
     }
 }
 
@@ -297,7 +288,7 @@ void QRVCar::Die() {
     if (dead_) return;
     dead_ = true;
     Transform* t = transform();
-    Spawn(deathEffect.get(), t->position(), t->rotation());
+    modes::ShowCopy(deathEffect.get(), t->position(), t->rotation());
     Object::Destroy(gameObject());
 }
 

@@ -127,8 +127,7 @@ void QRVGameController::StartGame() {
     // the screen halves do, so it is not shown there.
     if (Slider* wheel = steeringWheel.get())
         wheel->gameObject()->SetActive(Device::deviceType() == DeviceType::Handheld);
-    if (GameObject* fx = readyGoEffect.get())
-        if (GameObject* c = Instantiate(fx)) c->SetActive(true);
+    modes::ShowCopy(readyGoEffect.get());
     gameStarted = true;
     if (scorePerSecond >= 1) InvokeRepeating("ScorePerSecond", startDelay, 1);
 }

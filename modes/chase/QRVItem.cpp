@@ -1,6 +1,7 @@
 #include "modes/chase/QRVItem.h"
 
 #include "modes/chase/QRVCar.h"
+#include "modes/shared/ModeHelpers.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 
@@ -28,8 +29,7 @@ void QRVItem::OnTriggerEnter(Collider& other) {
     if (!touchFunction.empty())
         GameObject::SendMessageToTag(functionTarget, touchFunction, functionParameter);
     Transform* t = transform();
-    if (GameObject* fx = pickupEffect.get())
-        if (GameObject* c = Instantiate(fx, t->position(), t->rotation())) c->SetActive(true);
+    modes::ShowCopy(pickupEffect.get(), t->position(), t->rotation());
     Object::Destroy(gameObject());
 }
 

@@ -48,8 +48,7 @@ void QRVLoadLevel::RestartLevel() {
     busy_ = true;
     Time::setTimeScale(1);
     Sound();
-    if (GameObject* t = transition.get())
-        if (GameObject* c = Instantiate(t)) c->SetActive(true);
+    modes::ShowCopy(transition.get());
     StartCoroutine(After(modes::Exit::Reload, loadDelay));
 }
 
@@ -64,8 +63,7 @@ Routine QRVLoadLevel::After(modes::Exit to, float wait) {
         // The transition covers the last second before the load.
         float before = wait - 1;
         if (before > 0) co_await WaitForSecondsRealtime{before};
-        if (GameObject* t = transition.get())
-            if (GameObject* c = Instantiate(t)) c->SetActive(true);
+        modes::ShowCopy(transition.get());
         wait = before > 0 ? 1.f : wait;
     }
     if (wait > 0) co_await WaitForSecondsRealtime{wait};

@@ -1,6 +1,7 @@
 #include "modes/chase/QRVObstacle.h"
 
 #include "modes/chase/QRVCar.h"
+#include "modes/shared/ModeHelpers.h"
 #include "platform/physics.h"
 #include "platform/random.h"
 
@@ -32,12 +33,8 @@ void QRVObstacle::Hit(Collider& other) {
     if (!car || car->isDead()) return;
     car->ChangeHealth(-damage);
     Transform* t = transform();
-    auto spawn = [&](GameObject* tmpl) {
-        if (tmpl)
-            if (GameObject* c = Instantiate(tmpl, t->position(), t->rotation())) c->SetActive(true);
-    };
-    if (car->health > damage) spawn(car->hitEffect.get());
-    spawn(hitEffect.get());
+    if (car->health > damage) modes::ShowCopy(car->hitEffect.get(), t->position(), t->rotation());
+    modes::ShowCopy(hitEffect.get(), t->position(), t->rotation());
     if (removeOnHit) Object::Destroy(gameObject());
 }
 

@@ -181,11 +181,9 @@ void QRVShop::SelectItem() {
         // The car is now the player's: say so at once rather than leave the
         // price up until the next change of car.
         modes::SetText(priceText.get(), "", "GO!");
-        if (GameObject* fx = unlockEffect.get()) {
-            GameObject* icon = currentIcon.get();
-            Transform* at = icon ? icon->transform() : transform();
-            if (GameObject* c = Instantiate(fx, at->position(), at->rotation())) c->SetActive(true);
-        }
+        GameObject* icon = currentIcon.get();
+        Transform* at = icon ? icon->transform() : transform();
+        modes::ShowCopy(unlockEffect.get(), at->position(), at->rotation());
     }
 }
 

@@ -48,6 +48,18 @@ void Show(GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
 }
 
+GameObject* ShowCopy(GameObject* tmpl) {
+    GameObject* c = tmpl ? Instantiate(tmpl) : nullptr;
+    if (c) c->SetActive(true);
+    return c;
+}
+
+GameObject* ShowCopy(GameObject* tmpl, Vec3 at, Quat rot) {
+    GameObject* c = tmpl ? Instantiate(tmpl, at, rot) : nullptr;
+    if (c) c->SetActive(true);
+    return c;
+}
+
 std::string SceneName() {
     Scene* s = SceneManager::GetActiveScene();
     return s ? s->name() : std::string();

@@ -22,6 +22,11 @@ bool SetText(GameObject* root, const std::string& path, const std::string& text)
 void PlayAnimation(GameObject* obj);
 // Shows or hides an object that may be missing.
 void Show(GameObject* obj, bool on);
+// A copy of `tmpl` switched on: the modes keep their effects and transitions
+// as inactive templates in the scene. Where the template stands, or at `at`
+// facing `rot`. Null when there is no template.
+GameObject* ShowCopy(GameObject* tmpl);
+GameObject* ShowCopy(GameObject* tmpl, Vec3 at, Quat rot);
 // The active scene's name ("" when none), which names the modes' high scores.
 std::string SceneName();
 // Money and scores are whole numbers; adding to a stored one never wraps round.

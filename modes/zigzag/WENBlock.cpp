@@ -47,9 +47,7 @@ void WENBlock::Touch() {
     if (isRemovable) {
         removeAfterTouches -= 1;
         if (removeAfterTouches <= 0) {
-            if (GameObject* fx = deathEffect.get())
-                if (GameObject* c = Instantiate(fx, transform()->position(), Quat::identity()))
-                    c->SetActive(true);
+            modes::ShowCopy(deathEffect.get(), transform()->position(), Quat::identity());
             Object::Destroy(gameObject());
         }
     }

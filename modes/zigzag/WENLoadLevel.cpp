@@ -22,9 +22,7 @@ KB_REFLECT(WENLoadLevel) {
 void WENLoadLevel::Begin(bool withTransition) {
     Time::setTimeScale(1);
     modes::PlayOnTag(soundSourceTag, soundLoad.get());
-    if (withTransition)
-        if (GameObject* t = transition.get())
-            if (GameObject* c = Instantiate(t)) c->SetActive(true);
+    if (withTransition) modes::ShowCopy(transition.get());
 }
 
 void WENLoadLevel::LoadLevel() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modes/shared/ModeHelpers.h"
 #include "modes/shared/Wheels.h"
 #include "platform/animation.h"
 #include "platform/log.h"
@@ -75,9 +76,7 @@ void WENPlayer::Die(int) {
     if (!gc) gc = GameObject::FindWithTag("GameController");
     if (gc) gc->SendMessage("GameOver", 2.0f);
     Transform* t = transform();
-    if (GameObject* fx = deathEffect.get()) {
-        if (GameObject* copy = Instantiate(fx, t->position(), t->rotation())) copy->SetActive(true);
-    }
+    modes::ShowCopy(deathEffect.get(), t->position(), t->rotation());
     Object::Destroy(gameObject());
 }
 

@@ -1,6 +1,7 @@
 // What both side modes run from one place: the panel animators of either mode
 // (one behaviour under two names), the select helpers, the wheels' steering
-// and its angles, the load buttons' way out, and the zigzag's two endings.
+// and its angles, effects copied from their templates, the load buttons' way
+// out, and the zigzag's two endings.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -201,6 +202,24 @@ TEST_F(SharedPartsTest, SteeredWheelsTurnTheirYawInTheAxesAskedAndKeepTheirSpin)
         EXPECT_NEAR(Yaw360(wheels[3]->localEulerAngles().y),
                     Yaw360(wheels[0]->localEulerAngles().y), 1e-2f);
     }
+}
+
+TEST_F(SharedPartsTest, AnEffectIsACopyOfItsInactiveTemplateSwitchedOnWhereItIsAsked) {
+    engine_->ResetActiveScene("T");
+    auto* tmpl = kb::GameObject::Create("Bang");
+    tmpl->transform()->setPosition({1, 2, 3});
+    tmpl->SetActive(false);
+    kb::GameObject* here = kb::modes::ShowCopy(tmpl);
+    kb::GameObject* there = kb::modes::ShowCopy(tmpl, {5, 0, 5}, kb::Quat::Euler(0, 90, 0));
+    ASSERT_TRUE(here && there);
+    EXPECT_NE(here, tmpl);
+    EXPECT_TRUE(here->activeSelf() && there->activeSelf());
+    EXPECT_FALSE(tmpl->activeSelf()) << "the template itself was switched on";
+    EXPECT_EQ(here->transform()->position(), (kb::Vec3{1, 2, 3}));
+    EXPECT_EQ(there->transform()->position(), (kb::Vec3{5, 0, 5}));
+    EXPECT_NEAR(Yaw360(there->transform()->eulerAngles().y), 90, 1e-2f);
+    EXPECT_EQ(kb::modes::ShowCopy(nullptr), nullptr);
+    EXPECT_EQ(kb::modes::ShowCopy(nullptr, {}, kb::Quat::identity()), nullptr);
 }
 
 TEST_F(SharedPartsTest, ALoadButtonsWayOutLoadsReloadsOrRefusesAMissingScene) {
