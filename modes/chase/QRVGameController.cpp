@@ -285,11 +285,7 @@ Routine QRVGameController::GameOverAfter(float delay) {
         highScore = score;
         Settings::SetInt(modes::SceneName() + "HighScore", highScore);
     }
-    if (GameObject* over = gameOverCanvas.get()) {
-        over->SetActive(true);
-        modes::SetText(over, "Base/TextScore", "SCORE " + std::to_string(score));
-        modes::SetText(over, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
-    }
+    modes::ShowScores(gameOverCanvas.get(), score, highScore);
     if (GameObject* s = soundSource.get())
         if (auto* src = s->GetComponent<AudioSource>(); src && soundGameOver) {
             src->pitch = 1;

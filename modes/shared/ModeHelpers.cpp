@@ -65,6 +65,13 @@ std::string SceneName() {
     return s ? s->name() : std::string();
 }
 
+void ShowScores(GameObject* panel, int score, int highScore) {
+    if (!panel) return;
+    panel->SetActive(true);
+    SetText(panel, "Base/TextScore", "SCORE " + std::to_string(score));
+    SetText(panel, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
+}
+
 int AddClamped(int a, int b) {
     long long sum = static_cast<long long>(a) + b;
     if (sum > INT_MAX) return INT_MAX;

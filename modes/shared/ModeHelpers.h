@@ -29,6 +29,9 @@ GameObject* ShowCopy(GameObject* tmpl);
 GameObject* ShowCopy(GameObject* tmpl, Vec3 at, Quat rot);
 // The active scene's name ("" when none), which names the modes' high scores.
 std::string SceneName();
+// Shows a mode's end panel (game over or won) with the run's score and the
+// best one in its "Base/TextScore" and "Base/TextHighScore" texts.
+void ShowScores(GameObject* panel, int score, int highScore);
 // Money and scores are whole numbers; adding to a stored one never wraps round.
 int AddClamped(int a, int b);
 

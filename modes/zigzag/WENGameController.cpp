@@ -311,11 +311,7 @@ void WENGameController::ShowEnd(GameObject* canvas, AudioClip* sound) {
     if (GameObject* p = pauseCanvas.get()) Object::Destroy(p);
     if (GameObject* g = gameCanvas.get()) Object::Destroy(g);
     PayScore();
-    if (canvas) {
-        canvas->SetActive(true);
-        modes::SetText(canvas, "Base/TextScore", "SCORE " + std::to_string(score));
-        modes::SetText(canvas, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
-    }
+    modes::ShowScores(canvas, score, highScore);
     modes::PlayOnTag(soundSourceTag, sound);
 }
 

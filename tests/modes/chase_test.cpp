@@ -3,6 +3,7 @@
 // game time later paying once, the money is the one the zigzag run fills, and
 // the car shop takes exactly a car's price.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "modes/chase/QRVCar.h"
@@ -125,6 +126,12 @@ TEST_F(ChaseTest, AWreckSlowsTimeStopsTheScoreAndEndsTheGameOnceAfterItsDelay) {
     EXPECT_NEAR(kb::Time::unscaledTime() - wreckReal, 2.4f, 0.1f);
     EXPECT_EQ(kb::Settings::GetInt("Money"), 25 + score);
     EXPECT_EQ(kb::Settings::GetInt("PoliceChaseHighScore"), score);
+    for (const char* path : {"Base/TextScore", "Base/TextHighScore"}) {
+        kb::Transform* label = gc->gameOverCanvas->transform()->Find(path);
+        ASSERT_NE(label, nullptr) << path;
+        const std::string& shown = label->gameObject()->GetComponent<kb::Text>()->text;
+        EXPECT_EQ(shown.substr(shown.rfind(' ') + 1), std::to_string(score)) << path;
+    }
     Run(3);
     EXPECT_EQ(gc->score, score) << "the score went on after the wreck";
     EXPECT_EQ(kb::Settings::GetInt("Money"), 25 + score) << "paid again";
