@@ -319,13 +319,15 @@ json BuildObject(const Placed& p, const LanePath& lane, const std::string& nextI
         MakePassengers(n["children"], "DropPassengers", p.id + ".drop", p.index, false);
         point["tag"] = "stand";
         pointComps.push_back(looks::Trigger({0, 2, 0}, {3.6f, 4, 16}));
-        // The final stand (only the finish after it) ends the level.
+        // The final stand (only the finish after it) ends the level; it
+        // shows the finish only when nobody gets off there.
         bool goesOn = !nextId.empty() && nextId != "Finish.point";
         pointComps.push_back({{"type", "EndStand"},
                               {"pasngerdrop", Ref(p.id + ".drop")},
                               {"Parkingpoint", Ref(markerId)},
                               {"currentpoint", Ref(pointId)},
-                              {"nextpoint", Ref(goesOn ? nextId : "")}});
+                              {"nextpoint", Ref(goesOn ? nextId : "")},
+                              {"finishpoint", Ref(goesOn ? "" : nextId)}});
         marker(14, 0);
     } else if (p.kind == "station") {
         n["children"] = looks::StationLook(kerb);

@@ -1,5 +1,8 @@
 #include "route/EndStand.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/SoundsManager.h"
 #include "core/Toolbox.h"
 #include "level/GameplayController.h"
@@ -20,6 +23,7 @@ KB_REFLECT(EndStand) {
         .field("Parkingpoint", &EndStand::Parkingpoint)
         .field("currentpoint", &EndStand::currentpoint)
         .field("nextpoint", &EndStand::nextpoint)
+        .field("finishpoint", &EndStand::finishpoint)
         .field("closeAfter", &EndStand::closeAfter)
         .field("visiting", &EndStand::visiting)
         .field("done", &EndStand::done)
@@ -71,39 +75,69 @@ void EndStand::OnTriggerEnter(Collider& other) {
 void EndStand::droppasanger() {
     CancelInvoke("droppasanger");
     if (GameObject* m = Parkingpoint.get()) m->SetActive(false);
-    GameObject* group = pasngerdrop.get();
     called = 0;
-    if (group) {
-        if (PassengerCameraHandler* cam = pickupPoints::DoorView()) cam->ExitPassengerCamera();
-        BusGadgets* gadgets = pickupPoints::Gadgets();
-        if (gadgets) gadgets->DoorOpen();
-        HUDListner* hud = Toolbox::HUDListner();
-        if (hud) hud->set_StatusParkingbar(false);
-        group->SetActive(true);
-        GameplayController* gc = Toolbox::GameplayController();
-        // The count of a drop-off starts from nothing.
-        if (gc) {
-            gc->Passengerslist.clear();
-            gc->Totalpassengercontain = 0;
-        }
+    // Who can walk out: one passenger per alighting path, in child order.
+    GameObject* group = pasngerdrop.get();
+    BusGadgets* gadgets = pickupPoints::Gadgets();
+    std::vector<std::pair<Droppassengers*, SplinePath*>> off;
+    if (group && gadgets) {
         Transform* t = group->transform();
-        const int paths = gadgets ? static_cast<int>(gadgets->Droppath.size()) : 0;
+        const int paths = static_cast<int>(gadgets->Droppath.size());
         for (int i = 0; i < t->childCount() && i < paths; ++i) {
-            GameObject* child = t->GetChild(i)->gameObject();
-            auto* p = child->GetComponent<Droppassengers>();
+            auto* p = t->GetChild(i)->GetComponent<Droppassengers>();
             SplinePath* path = gadgets->Droppath[static_cast<size_t>(i)].get();
-            if (!p || !path) continue;
-            p->stand = this;
-            p->Called(path);
-            p->Place();
-            p->passengerActive();
-            if (gc) gc->Passengerslist.push_back(child);
-            ++called;
+            if (p && path) off.emplace_back(p, path);
         }
+    }
+    if (off.empty()) {
+        NobodyOff();
+        return;
+    }
+    if (PassengerCameraHandler* cam = pickupPoints::DoorView()) cam->ExitPassengerCamera();
+    gadgets->DoorOpen();
+    if (HUDListner* hud = Toolbox::HUDListner()) hud->set_StatusParkingbar(false);
+    group->SetActive(true);
+    GameplayController* gc = Toolbox::GameplayController();
+    // The count of a drop-off starts from nothing.
+    if (gc) {
+        gc->Passengerslist.clear();
+        gc->Totalpassengercontain = 0;
+    }
+    for (auto [p, path] : off) {
+        p->stand = this;
+        p->Called(path);
+        p->Place();
+        p->passengerActive();
+        if (gc) gc->Passengerslist.push_back(p->gameObject());
+        ++called;
     }
     Debug::Log("Stand " + StageName(gameObject()) + ": door open, " + std::to_string(called) +
                " passengers off");
-    Invoke("DropTimeout", called == 0 ? 1.f : closeAfter);
+    Invoke("DropTimeout", closeAfter);
+}
+
+void EndStand::NobodyOff() {
+    done = true;
+    visiting = false;
+    Debug::Log("Stand " + StageName(gameObject()) + ": nobody to drop off, the bus drives on");
+    HUDListner* hud = Toolbox::HUDListner();
+    if (hud) {
+        if (Image* bar = hud->ParkingBar.get()) bar->fillAmount = 0;
+        hud->set_StatusParkingbar(false);
+    }
+    GameObject* next = nextpoint ? nextpoint.get() : finishpoint.get();
+    if (next) {
+        next->SetActive(true);
+        if (auto* s = next->GetComponent<pickupPoints>()) pickupPoints::Instance = s;
+    }
+    if (GameplayController* gc = Toolbox::GameplayController()) {
+        gc->reachedbusstop = false;
+        // The camera never left the driver's seat: nothing to wait for.
+        gc->Release(PassengerCameraHandler::kPassengerHold);
+    }
+    // Scheduled operations still run on a switched-off object, and nothing
+    // is left scheduled here.
+    if (GameObject* c = currentpoint.get()) c->SetActive(false);
 }
 
 void EndStand::PassengersOff() {

@@ -11,7 +11,11 @@
 // - At most as many passengers get off as the bus has alighting paths; the
 //   others stay where they are and are not counted.
 // - Bounded: a drop-off whose counted passengers do not all pass ends
-//   `closeAfter` seconds after the door opened (at once when nobody gets off).
+//   `closeAfter` seconds after the door opened.
+// - Nobody to drop off (no group, or nobody in it who can walk out) is no
+//   drop-off: the door stays shut, the level is not completed here, and the
+//   bus is given back at once with the route's next stage shown (on the final
+//   stand, the finish), so the player can always drive on to an end.
 // - The bus is held through the level's hold (reason "passengers").
 #pragma once
 
@@ -29,6 +33,9 @@ class EndStand : public Component {
     // goes on after the stand (empty on the final stand).
     Ref<GameObject> currentpoint;
     Ref<GameObject> nextpoint;
+    // Ours: on the final stand, the stage after it (the finish). It is shown
+    // only when nobody got off here, so the level still has its end.
+    Ref<GameObject> finishpoint;
     float closeAfter = 30;
     bool visiting = false;
     bool done = false;
@@ -42,6 +49,10 @@ class EndStand : public Component {
     // Ours: the drop-off's time limit ran out.
     void DropTimeout();
     void Reversecam();
+
+  private:
+    // Nobody got off: give the bus back and show what comes next.
+    void NobodyOff();
 };
 
 }  // namespace kb

@@ -76,7 +76,12 @@ void PassengerCameraHandler::FindPivot() {
     if (Transform* p = Pivot.get()) Pivotinitialpostion = p->localPosition();
 }
 
+void PassengerCameraHandler::ShowDrivingHud(bool show) {
+    if (HUDListner* hud = Toolbox::HUDListner()) hud->Set_PlayerStatus(show);
+}
+
 void PassengerCameraHandler::MoveTo(int entry, bool isLeft) {
+    ShowDrivingHud(false);
     FindPivot();
     if (Transform* p = Pivot.get()) Pivotinitialpostion = p->localPosition();
     if (entry < static_cast<int>(TargetpointList.size())) TargetPoint = TargetpointList[entry];
@@ -116,6 +121,7 @@ void PassengerCameraHandler::set_StatusStunt() {
 
 void PassengerCameraHandler::Home() {
     Reverse = false;
+    ShowDrivingHud(true);
     velocity = Vec3{};
     if (Transform* p = Pivot.get()) {
         p->setLocalPosition(Pivotinitialpostion);

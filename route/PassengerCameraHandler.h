@@ -10,6 +10,8 @@
 //   (reason "passengers"), which is what gives the player the bus back.
 // - The pivot's home is kept in the rig's space, so it is right wherever the
 //   rig has moved meanwhile.
+// - While the view is out the driving HUD (gauges, bars, buttons) is put
+//   away so nothing covers the door; it comes back when the view is home.
 // - The level adds it to the bus; an empty view list is taken from the bus's
 //   "CameraPoints": DoorViewRight, DoorViewLeft, DoorViewExit, in that order.
 #pragma once
@@ -59,6 +61,7 @@ class PassengerCameraHandler : public Component {
     void FindPivot();
     void MoveTo(int entry, bool isLeft);
     void Home();
+    static void ShowDrivingHud(bool show);
 };
 
 }  // namespace kb

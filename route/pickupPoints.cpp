@@ -102,7 +102,12 @@ void pickupPoints::OnTriggerEnter(Collider& other) {
 void pickupPoints::EnablePassengers() {
     CancelInvoke("EnablePassengers");
     GameObject* group = StandPasengers.get();
-    if (!group) return;
+    if (!group) {
+        // Nobody waits here: the stop closes as one whose people are all
+        // aboard (the last stop keeps its own 11 s close).
+        if (nextpoint) Invoke("disablepasenger", 1);
+        return;
+    }
     if (PassengerCameraHandler* cam = DoorView()) cam->RightPassengerCamera();
     BusGadgets* gadgets = Gadgets();
     if (gadgets) gadgets->DoorOpen();

@@ -2,7 +2,7 @@
 // door at 2 s, passengers called in turn, the door closing when the last one
 // sits, the camera and the controls back), and the faults a visit must not
 // have: more passengers than paths, a second entry, passengers who never
-// arrive, counting strangers, reporting to another stop, a door view that
+// arrive, nobody waiting at all, counting strangers, reporting to another stop, a door view that
 // ignores its view point's rotation.
 #include <cmath>
 
@@ -210,6 +210,24 @@ TEST_F(RouteTest, TheDoorViewTurnsToItsViewPointsRotation) {
     float degrees = 2 * std::acos(std::min(1.f, dot)) * 57.2958f;
     EXPECT_LT(degrees, 1.5f);
     EXPECT_LT(kb::Distance(pivot->position(), view->position()), 0.05f);
+}
+
+TEST_F(RouteTest, AStopWithNobodyWaitingClosesRightAfterItsDoorTimeAndGivesTheBusBack) {
+    Level(0, 1);
+    kb::GameObject* point = Point("Stop0");
+    auto* stop = point->GetComponent<kb::pickupPoints>();
+    ASSERT_NE(stop->nextpoint.get(), nullptr);
+    stop->StandPasengers = nullptr;
+    IntoTrigger(point);
+    ASSERT_GE(Until([&] { return stop->visiting; }, 0.5f), 0) << Log();
+    float closed = Until([&] { return stop->closed; }, 4);
+    ASSERT_GE(closed, 0) << "a stop with nobody waiting never closed";
+    EXPECT_NEAR(closed, 3, 0.05);
+    EXPECT_FALSE(gadgets->doorOpen);
+    EXPECT_TRUE(stop->nextpoint->activeSelf());
+    EXPECT_GE(Until([&] { return !Held(); }, 15), 0) << gc->hold.Describe();
+    EXPECT_TRUE(ControlsShown(hud));
+    EXPECT_FALSE(gc->lvelcongrats);
 }
 
 }  // namespace
