@@ -31,7 +31,13 @@ InputState AdInputGuard::WhileUp(const InputState& real, const std::function<boo
     InputState out;
     // What the game held goes up once; from here on it sees nothing held.
     out.up.assign(seenHeld_.begin(), seenHeld_.end());
-    for (const std::string& b : real.held) swallowed_.insert(b);
+    if (!wasUp_) resume_ = seenHeld_;
+    for (auto it = resume_.begin(); it != resume_.end();) {
+        bool kept = Has(real.held, *it) && !Has(real.down, *it);
+        it = kept ? std::next(it) : resume_.erase(it);
+    }
+    for (const std::string& b : real.held)
+        if (!resume_.count(b)) swallowed_.insert(b);
     for (const std::string& b : real.down)
         if (IsCloseButton(b)) closePressed = true;
     for (const auto& [name, value] : real.axes) out.axes.emplace_back(name, 0.f);
@@ -70,10 +76,15 @@ InputState AdInputGuard::AfterCard(const InputState& real) {
             ++it;
         }
     }
+    // A button held from before the card and still held is pressed again; one
+    // let go just now went up for the game when the card came.
+    std::set<std::string> down(real.down.begin(), real.down.end());
+    for (const std::string& b : resume_) (Has(real.held, b) ? down : hiddenUp).insert(b);
+    resume_.clear();
     InputState out;
     for (const std::string& b : real.held)
         if (!swallowed_.count(b)) out.held.push_back(b);
-    for (const std::string& b : real.down)
+    for (const std::string& b : down)
         if (!swallowed_.count(b)) out.down.push_back(b);
     for (const std::string& b : real.up)
         if (!swallowed_.count(b) && !hiddenUp.count(b)) out.up.push_back(b);

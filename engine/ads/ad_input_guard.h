@@ -6,10 +6,12 @@
 // What must stay true:
 // - The game sees every button it held go up on the card's first frame, so
 //   nothing behind stays held (a pedal, the back key) while the ad is up.
-// - A button or a finger that was down at any moment the card was up stays
-//   with the card until it is released: the game never sees its release, nor
-//   the held key after the card has gone, so the key that closed an ad (or an
-//   Escape pressed on it) does not act on the screen behind.
+// - A button pressed while the card was up, and a finger down at any moment
+//   it was up, stay with the card until released: the game never sees their
+//   release, nor the held key after the card has gone, so the key that closed
+//   an ad (or an Escape pressed on it) does not act on the screen behind.
+// - A button held from before the card and never let go is pressed again for
+//   the game when the card goes (a pedal held through an ad drives on).
 // - The filter is a function of the frames' input and of whether the card is
 //   up, nothing else: a replay of the same input filters the same way.
 #pragma once
@@ -36,7 +38,9 @@ class AdInputGuard {
 
     // Whether anything is held back from the game (the card is up, or a
     // button or finger from its time is still down).
-    bool holding() const { return wasUp_ || !swallowed_.empty() || !swallowedFingers_.empty(); }
+    bool holding() const {
+        return wasUp_ || !swallowed_.empty() || !resume_.empty() || !swallowedFingers_.empty();
+    }
 
   private:
     InputState WhileUp(const InputState& real, const std::function<bool(Vec2)>& overClose,
@@ -44,7 +48,8 @@ class AdInputGuard {
     InputState AfterCard(const InputState& real);
 
     std::set<std::string> seenHeld_;   // what the game saw held on the last frame
-    std::set<std::string> swallowed_;  // held while the card was up, not released since
+    std::set<std::string> swallowed_;  // pressed while the card was up, not released since
+    std::set<std::string> resume_;     // held from before the card, not released since
     std::set<int> swallowedFingers_;   // fingers down while the card was up
     std::set<int> closeFingers_;       // fingers that went down on the close button
     bool wasUp_ = false;

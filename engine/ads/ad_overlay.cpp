@@ -78,7 +78,7 @@ Vec2 AnchorPoint(AdAnchor a) {
 Vec2 BannerSize(AdFormat f) {
     switch (f) {
         case AdFormat::MediumBanner:
-            return {480, 400};
+            return {420, 350};
         case AdFormat::AdaptiveBanner:
             return {1920, 110};
         case AdFormat::SmartBanner:
