@@ -118,7 +118,8 @@ def fuel_pump(pos, k=1.0):
 
 
 def fuel():
-    bar = obj("FuelGauge", [rect((0.5, 1), pos=(0, -90), size=(560, 76)),
+    # Below the small banner the level shows at the top (90 units tall).
+    bar = obj("FuelGauge", [rect((0.5, 1), pos=(0, -140), size=(560, 76)),
                             img(BACK, "builtin/pill", False)], [
         obj("Icon", [rect((0, 0.5), pos=(40, 0), size=(64, 64)),
                      img(ORANGE, "builtin/circle", False)], [fuel_pump((0, 0))]),
@@ -127,11 +128,11 @@ def fuel():
             obj("Fill", [stretch(4), img(GREEN, "builtin/pill", False, imageType=3,
                                          fillMethod=0, fillAmount=1)], oid="h_fuelfill")]),
     ])
-    warning = obj("LowFuelWarning", [rect((0.5, 1), pos=(0, -180), size=(640, 70)),
+    warning = obj("LowFuelWarning", [rect((0.5, 1), pos=(0, -230), size=(640, 70)),
                                      img([0.75, 0.18, 0.1, 0.92], "builtin/pill", False)], [
         obj("Text", [stretch(), txt("LOW FUEL! Find a fuel station", 32)]),
     ], oid="h_fuelwarn", active=False)
-    video = tap("RefuelVideo", "h_refuelvideo", rect((0.5, 1), pos=(0, -264), size=(420, 80)),
+    video = tap("RefuelVideo", "h_refuelvideo", rect((0.5, 1), pos=(0, -314), size=(420, 80)),
                 GREEN, [call(H, "watchvideo_Refuel")], [
                     obj("Play", [rect((0, 0.5), pos=(46, 0), size=(52, 52)),
                                  img(WHITE, "builtin/circle", False)], [
@@ -453,7 +454,7 @@ def tutorial_panel():
                                      "easeType": "InOutSine"}}]),
             obj("Halo2", [stretch(-10), img(YELLOW, "builtin/ring", False)]),
         ], oid="%s_step%d" % (p, i + 1), active=False))
-    card = obj("Card", [rect(pos=(0, 170), size=(860, 330)), img(PANEL, "builtin/panel")], [
+    card = obj("Card", [rect(pos=(0, 130), size=(860, 330)), img(PANEL, "builtin/panel")], [
         obj("Badge", [rect((0.5, 1), pos=(0, 0), size=(300, 70)), img(ORANGE, "builtin/pill")],
             [label("Text", "TUTORIAL", 32, box=(300, 60))]),
         obj("Heading", [rect(pos=(0, 70), size=(800, 70)), txt("", 46, YELLOW)],

@@ -11,20 +11,20 @@ def more_games_icon():
 
 
 def promo_icon():
-    """The cross-promotion icon at the bottom left, in the row of the round
-    buttons opposite: it cycles through the registry's promoted games (the
-    lists left empty here) and opens the store link of the one on show."""
-    return obj("PromoIcon", [rect((0, 0), pos=(150, 200), size=(140, 140)),
+    """The cross-promotion icon in the top left corner, across from the coins:
+    it cycles through the registry's promoted games (the lists left empty
+    here) and opens the store link of the one on show."""
+    return obj("PromoIcon", [rect((0, 1), pos=(105, -100), size=(124, 124)),
                              img(WHITE, PROMO_GAMES[0][1]),
                              button_comp([call("mm_promo", "On_PressAdIcon",
                                                component="AdiconListner")]),
                              {"type": "AdiconListner", "DelayForNext": 3,
                               "currIconImage": {"ref": "mm_promo"}}], [
-        obj("Badge", [rect((0, 1), pos=(22, -14), size=(48, 30)),
+        obj("Badge", [rect((0, 1), pos=(20, -12), size=(48, 30)),
                       img(YELLOW, "builtin/pill", False)], [
             obj("Text", [stretch(), txt("AD", 20, NAVY)])]),
-        obj("Caption", [rect((0.5, 0), pos=(0, -30), size=(220, 36)),
-                        txt("TRY THIS GAME", 24, SOFT)]),
+        obj("Caption", [rect((1, 0.5), pos=(20, 0), size=(260, 40), pivot=(0, 0.5)),
+                        txt("TRY THIS GAME", 26, SOFT, ML)]),
     ], oid="mm_promo")
 
 
