@@ -490,7 +490,12 @@ void HUDListner::OnPress_Injection() {
 }
 
 void HUDListner::ShowBanner() {
-    MediationHandler::Call([](MediationHandler& m) { m.ShowSmallBanner(BannerPosition::TopLeft); });
+    // The driving arrangement, as when the HUD was made: a panel's medium
+    // banner would otherwise stay over the controls once the panel is gone.
+    MediationHandler::Call([](MediationHandler& m) {
+        m.hideMediumBanner();
+        m.ShowSmallBanner(BannerPosition::TopLeft);
+    });
 }
 
 // ---- refuel for a rewarded video ----

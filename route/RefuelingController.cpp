@@ -67,7 +67,9 @@ void RefuelingController::FindDisplay() {
 }
 
 void RefuelingController::OnTriggerEnter(Collider& other) {
-    if (!PlayerBody(other) || done) return;
+    if (!PlayerBody(other)) return;
+    // The first of the bus's colliders to come in is its arrival.
+    if (busCollidersInside_++ > 0 || done) return;
     FindDisplay();
     if (Image* bar = refuelbar.get()) bar->fillAmount = 0;
     fillSteps = 0;
@@ -107,8 +109,17 @@ void RefuelingController::LetGo() {
     Show(Fuelpoint, true);
 }
 
+void RefuelingController::OnTriggerExit(Collider& other) {
+    if (PlayerBody(other) && busCollidersInside_ > 0) --busCollidersInside_;
+}
+
+void RefuelingController::FixedUpdate() {
+    filledThisStep_ = false;
+}
+
 void RefuelingController::OnTriggerStay(Collider& other) {
-    if (!paid || done || !PlayerBody(other)) return;
+    if (!paid || done || !PlayerBody(other) || filledThisStep_) return;
+    filledThisStep_ = true;
     GameplayController* gc = Toolbox::GameplayController();
     VehicleController* vc = gc ? gc->selectedvehicleController.get() : nullptr;
     Image* bar = refuelbar.get();

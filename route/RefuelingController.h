@@ -10,6 +10,9 @@
 // - A refill fills the tank to the level's capacity (not to its start).
 // - The bus is held through the level's hold (reason "refuel") from arrival
 //   until the refill is done or the pop-up lets it go.
+// - The bus is one arrival and one filler however many of its colliders (its
+//   body, the ticket gates at its doors) are inside: it is offered the refill
+//   when the first of them enters, and the bar moves once a physics step.
 #pragma once
 
 #include "platform/object.h"
@@ -36,6 +39,8 @@ class RefuelingController : public Component {
     void Awake() override;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerStay(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
+    void FixedUpdate() override;
     void ShowRefuelDone();
     void HideRefuelDone();
     // Ours: the pop-up's answer: paid, or let go without fuel.
@@ -44,6 +49,8 @@ class RefuelingController : public Component {
 
   private:
     void FindDisplay();
+    int busCollidersInside_ = 0;
+    bool filledThisStep_ = false;
 };
 
 }  // namespace kb

@@ -154,4 +154,21 @@ TEST_F(StationTest, AFlagLeftFromAnEarlierLevelFillsNothingHere) {
     EXPECT_TRUE(popup->activeSelf());
 }
 
+TEST_F(StationTest, TheWholeBusInsideIsOneArrivalAndFillsOnceAPhysicsStep) {
+    // The bus has more than one collider (its body and the ticket gates at
+    // its doors), and each of them is inside the station's trigger.
+    AtStation(100);
+    Step(10);
+    EXPECT_EQ(log.Count("refill offered"), 1) << Log();
+    listener->OnPress_UseCoins();
+    int steps = 0;
+    while (!station->done && steps < 400) {
+        Step();
+        ++steps;
+    }
+    // One physics step a frame here.
+    ASSERT_FLOAT_EQ(kb::Time::fixedDeltaTime(), kDt);
+    EXPECT_NEAR(steps, 200, 1) << "0.005 of the bar per physics step";
+}
+
 }  // namespace
