@@ -167,7 +167,7 @@ void AdOverlay::Build() {
     title_ = Label(Element("Title", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 70}, {1180, 200}),
                    "Test Ad", 110, Color::white(), Text::Alignment::MiddleCenter);
     Label(Element("Note", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -60}, {1180, 60}),
-          "A simulated advertisement: nothing is fetched and nothing leaves this machine.", 30,
+          "A simulated advertisement: nothing is fetched and nothing leaves this machine.", 28,
           {0.7f, 0.74f, 0.82f, 1}, Text::Alignment::MiddleCenter);
     countdown_ = Label(Element("Countdown", card, {0.5f, 0}, {0.5f, 0}, {0, 60}, {1180, 80}), "",
                        48, kBadge, Text::Alignment::MiddleCenter);
@@ -177,6 +177,9 @@ void AdOverlay::Build() {
     button->onClick.AddPersistent(root, "OnPress_Close");
     Label(Element("Text", close, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96}), "X", 52, kInk,
           Text::Alignment::MiddleCenter);
+    // The key that presses it (the input guard's close buttons).
+    Label(Element("Hint", card, {1, 1}, {0.5f, 1}, {-78, -136}, {200, 36}), "ENTER", 24,
+          {0.7f, 0.74f, 0.82f, 1}, Text::Alignment::MiddleCenter);
     card_ = dim;
     closeButton_ = close;
     dim->SetActive(false);
