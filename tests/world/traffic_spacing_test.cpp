@@ -164,7 +164,9 @@ TEST_P(CrossingTest, CarsOnCrossingLanesNeverTouchAndBothGetThrough) {
     EXPECT_GT(north->transform()->position().z, 30) << "the northbound car got through";
     if (c.junction) {
         EXPECT_EQ(zone->holder.get(), nullptr) << "both have left the zone";
-        if (c.eastHeadStart > 0) EXPECT_LT(eastIn, northIn) << "the first to arrive goes first";
+        if (c.eastHeadStart > 0) {
+            EXPECT_LT(eastIn, northIn) << "the first to arrive goes first";
+        }
     }
 }
 
