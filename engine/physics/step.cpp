@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kb::physics_detail {
 
@@ -15,6 +16,31 @@ namespace {
 std::vector<float>& Scratch() {
     static std::vector<float> v;
     return v;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// True when every Transform from t up to its root is the one recorded, with the
+// same local pose to the bit.
+bool ChainUnchanged(const std::vector<Proxy::ChainLink>& chain, const Transform* t) {
+    size_t i = 0;
+    for (; t; t = t->parent(), ++i) {
+        if (i >= chain.size()) return false;
+        const Proxy::ChainLink& l = chain[i];
+        if (l.t != t || !SameBits(l.pos, t->localPosition()) ||
+            !SameBits(l.rot, t->localRotation()) || !SameBits(l.scale, t->localScale()))
+            return false;
+    }
+    return i == chain.size();
+}
+
+void RecordChain(std::vector<Proxy::ChainLink>& chain, const Transform* t) {
+    chain.clear();
+    for (; t; t = t->parent())
+        chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
 }
 }  // namespace
 
@@ -154,8 +180,16 @@ void World::ReadPoses(bool forStep) {
     for (Proxy* p : colliders) {
         if ((p->kind != Kind::Solid && p->kind != Kind::Trigger) || !p->object) continue;
         Transform* t = p->collider->transform();
+        // With the chain unchanged the pose read now would be the recorded one; the
+        // comparison with the last applied pose is the same as for a fresh read
+        // (whoever else places the object sets lastPos/lastRot with it).
+        if (ChainUnchanged(p->chain, t) && p->chainPos == p->lastPos && p->chainRot == p->lastRot)
+            continue;
         Vec3 pos = t->position();
         Quat rot = t->rotation();
+        RecordChain(p->chain, t);
+        p->chainPos = pos;
+        p->chainRot = rot;
         if (pos == p->lastPos && rot == p->lastRot) continue;
         p->lastPos = pos;
         p->lastRot = rot;

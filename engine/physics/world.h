@@ -68,6 +68,21 @@ struct Proxy {
     Vec3 preVelocity;  // linear velocity before the current step
     bool childrenDirty = true;
 
+    // Solid, Trigger: the local pose of every Transform from the collider's up to
+    // its root as they were when the pose was last read, and the world pose read
+    // from them. A world pose is a pure function of that chain, so while the chain
+    // is bit for bit the same the pose need not be read again (the city's hundreds
+    // of static colliders cost nothing per step).
+    struct ChainLink {
+        const Transform* t = nullptr;
+        Vec3 pos;
+        Quat rot;
+        Vec3 scale;
+    };
+    std::vector<ChainLink> chain;
+    Vec3 chainPos;
+    Quat chainRot;
+
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
 };
 
