@@ -54,7 +54,14 @@ btTransform ColliderPose(const Collider* c, Vec3 center, Vec3 scale) {
 }
 
 World::World(Engine* e) : engine(e) {
-    config = std::make_unique<btDefaultCollisionConfiguration>();
+    // The contact pools are made whole (every entry touched) when the world
+    // is: Bullet's 4096 of each is 4 MB of resident memory a level never
+    // uses. A level has a few hundred touching pairs; past the pool Bullet
+    // takes them from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     // Spheres against boxes (wheels, balls, passengers on road boxes) solved
     // directly rather than by the general convex search: exact and cheaper.

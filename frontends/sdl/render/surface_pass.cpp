@@ -42,7 +42,10 @@ void SceneRenderer::BindSurface(const Material* m, const SurfaceSource& s, int l
     unsigned features = view_.features;
     if (!s.receiveShadows) features &= ~surface::kShadow;
     if (IsUnlit(m)) features |= surface::kUnlit;
-    if (s.merged) features |= surface::kVertexColor;
+    // Merged or not, a surface multiplies in a colour per vertex: one program
+    // serves both (each costs a software rasteriser megabytes of compiled
+    // code), and a mesh without colours reads white from the constant below.
+    features |= surface::kVertexColor;
     float gloss = Clamp01(FloatOr(m, "_Glossiness", 0.15f));
     if (gloss > 0 && view_.specular) features |= surface::kSpecular;
     Color e = ColorOr(m, "_EmissionColor", Color::black());
@@ -65,6 +68,8 @@ void SceneRenderer::BindSurface(const Material* m, const SurfaceSource& s, int l
         !(features & (surface::kShadow | surface::kSpecular | surface::kUnlit)))
         features |= surface::kVertexLit;
     UseSurface(surface::Key(features, lightSlots));
+    // Set per draw: after a draw from a colour array the constant is undefined.
+    if (!s.merged) glVertexAttrib4f(3, 1, 1, 1, 1);
     const SurfaceProgram& l = *prog_;
     if (lightSlots > 0 && !(features & surface::kUnlit)) {
         glUniform4fv(l.lightPos, lightSlots, slots_.pos);
@@ -139,8 +144,12 @@ void SceneRenderer::BeginSurfaces(const ViewSetup& v) {
         sv.sunColor = {std::max(sv.sunColor.r, kMapSun), std::max(sv.sunColor.g, kMapSun),
                        std::max(sv.sunColor.b, kMapSun), 1};
     }
-    bool fog = !map && RenderSettings::fog && RenderSettings::fogDensity > 0;
-    if (fog) sv.features |= surface::kFog;
+    // The map keeps the scene's fog variants with no density: a second set
+    // of programs for it alone would cost a software rasteriser megabytes
+    // of compiled code each.
+    const bool sceneFog = RenderSettings::fog && RenderSettings::fogDensity > 0;
+    const bool fog = !map && sceneFog;
+    if (sceneFog) sv.features |= surface::kFog;
     sv.fog[0] = RenderSettings::fogColor.r;
     sv.fog[1] = RenderSettings::fogColor.g;
     sv.fog[2] = RenderSettings::fogColor.b;

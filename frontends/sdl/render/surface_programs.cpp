@@ -46,6 +46,15 @@ bool SurfacePrograms::Init(std::string& err) {
     Release();
     for (int n : surface::kLightCounts)
         if (!Build(surface::Key(0, n), err)) return false;
+    // Known to build; only the last stand-in is kept. A frame rarely draws a
+    // plain variant with lamps, and each kept program costs a software
+    // rasteriser megabytes of compiled code.
+    for (int n : surface::kLightCounts) {
+        if (n == 0) continue;
+        auto it = programs_.find(surface::Key(0, n));
+        glDeleteProgram(it->second.id);
+        programs_.erase(it);
+    }
     return true;
 }
 
@@ -62,7 +71,8 @@ SurfaceProgram* SurfacePrograms::Get(unsigned key) {
     std::string err;
     if (SurfaceProgram* p = Build(key, err)) return p;
     unsigned plain = surface::Key(0, surface::SlotsOf(key));
-    if (!programs_.count(plain)) plain = surface::Key(0, 0);
+    std::string plainErr;
+    if (!programs_.count(plain) && !Build(plain, plainErr)) plain = surface::Key(0, 0);
     Debug::Log("Renderer: surface variant " + std::to_string(key) + " not built (" + err +
                "): drawn without its extras");
     standIns_[key] = plain;

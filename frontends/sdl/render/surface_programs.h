@@ -4,7 +4,8 @@
 //
 // What must stay true:
 // - The plain variants (no feature, each light count) are built by Init, so a
-//   driver that cannot build the shader at all is known at start.
+//   driver that cannot build the shader at all is known at start; only the
+//   one without lamps is kept, the others are built again when asked for.
 // - A variant that fails to build is logged once and stands in with the plain
 //   variant of its light count: the surface is still drawn, only simpler.
 #pragma once
