@@ -175,10 +175,7 @@ void PanelButtonEvents() {
 
 void HUDListner::Awake() {
     Toolbox::Set_HUD(this);
-    MediationHandler::Call([](MediationHandler& m) {
-        m.hideMediumBanner();
-        m.ShowSmallBanner(BannerPosition::TopLeft);
-    });
+    ShowBanner();
 }
 
 void HUDListner::OnEnable() {
@@ -490,11 +487,13 @@ void HUDListner::OnPress_Injection() {
 }
 
 void HUDListner::ShowBanner() {
-    // The driving arrangement, as when the HUD was made: a panel's medium
+    // The driving arrangement, also when the HUD is made: a panel's medium
     // banner would otherwise stay over the controls once the panel is gone.
+    // The small banner goes at the top centre, which the layout keeps free:
+    // the top-left corner is the pause button's, level's and coins'.
     MediationHandler::Call([](MediationHandler& m) {
         m.hideMediumBanner();
-        m.ShowSmallBanner(BannerPosition::TopLeft);
+        m.ShowSmallBanner(BannerPosition::Top);
     });
 }
 

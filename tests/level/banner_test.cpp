@@ -1,7 +1,8 @@
-// The HUD's banners after the pause panel: the panel puts up the medium
-// banner at the bottom left; resuming gives the driving arrangement back (the
-// small banner at the top left, the medium one gone), so no banner is left
-// over the controls.
+// The HUD's banners: while driving the small banner is at the top centre,
+// clear of the pause button in the top-left corner; the pause panel puts up
+// the medium banner at the bottom left, and resuming gives the driving
+// arrangement back (the medium one gone), so no banner is left over the
+// controls.
 #include "tests/level_outcome/outcome_fixture.h"
 
 namespace {
@@ -29,6 +30,8 @@ TEST_F(BannerTest, ResumingFromPauseTakesThePanelsMediumBannerAwayAndShowsTheSma
     auto* ads = kb::GameObject::Create("Ads")->AddComponent<BannerAds>();
     Build();
     StartEngine();
+    EXPECT_TRUE(ads->small);
+    EXPECT_EQ(ads->smallAt, kb::BannerPosition::Top);
     ASSERT_TRUE(kb::UI::Click(hud->pauseBtn->path()));
     ASSERT_TRUE(Shown(hud->PausePanel));
     EXPECT_TRUE(ads->medium);
@@ -37,7 +40,7 @@ TEST_F(BannerTest, ResumingFromPauseTakesThePanelsMediumBannerAwayAndShowsTheSma
     ASSERT_TRUE(Click(hud->PausePanel, "Resume"));
     EXPECT_FALSE(ads->medium) << "the medium banner stays over the controls";
     EXPECT_TRUE(ads->small);
-    EXPECT_EQ(ads->smallAt, kb::BannerPosition::TopLeft);
+    EXPECT_EQ(ads->smallAt, kb::BannerPosition::Top);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@ watch video (WatchVideoListner). hud.py places them on the HUD canvas.
 
 What must stay true: every button of these panels is bound; the panels start
 hidden; the ids named here (the rows, counters, notices, ring) are the ones the
-listeners' fields refer to.
+listeners' fields refer to. The complete, fail and pause panels show the medium
+banner at the bottom left (480 x 400 units of the 1920 x 1080 frame in a
+desktop window), so their windows are at most PANEL_W wide, centred: nothing
+of them lies under it.
 """
 from .common import *
 
 H = "hud"  # the HUD's root, which carries HUDListner
 REVIVE_COST = 200  # coins; the revive panel's ReviveController takes this price
+PANEL_W = 960  # the widest window clear of the bottom-left banner, centred
 
 
 def wide(name, oid, text, r, color, size=40, calls=()):
@@ -24,11 +28,11 @@ def label(name, text, size, color=WHITE, pos=(0, 0), box=(300, 60), amin=(0.5, 0
 
 def pause_panel():
     p = "h_pausep"
-    schemes = [wide(n, p + "_" + n.lower(), t, rect(pos=(x, -190), size=(300, 100)), BLUE, 34,
+    schemes = [wide(n, p + "_" + n.lower(), t, rect(pos=(x, -190), size=(270, 100)), BLUE, 34,
                     [call(H, "setstatus_MobileController", i)])
-               for i, (n, t, x) in enumerate([("Buttons", "BUTTONS", -330), ("Wheel", "WHEEL", 0),
-                                              ("Tilt", "TILT", 330)])]
-    return window("PausePanel", p, "PAUSED", 1120, 800, [
+               for i, (n, t, x) in enumerate([("Buttons", "BUTTONS", -290), ("Wheel", "WHEEL", 0),
+                                              ("Tilt", "TILT", 290)])]
+    return window("PausePanel", p, "PAUSED", PANEL_W, 800, [
         wide("Resume", p + "_resume", "RESUME", rect(pos=(0, 200), size=(560, 120)), GREEN, 52,
              [call(p, "OnPress_Resume")]),
         wide("Restart", p + "_restart", "RESTART", rect(pos=(-200, 50), size=(360, 100)), ORANGE,
@@ -37,17 +41,17 @@ def pause_panel():
              calls=[call(p, "OnPress_Home")]),
         label("ControlsCaption", "CONTROLS", 34, SOFT, (0, -80), (600, 50)),
     ] + schemes + [
-        label("Hint", "Steer with buttons, the wheel or by tilting your device.", 28, GREY,
-              (0, -300), (980, 44), bold=False),
+        label("Hint", "Steer with buttons, the wheel or by tilting your device.", 30, SOFT,
+              (0, -300), (880, 44), bold=False),
     ], comps=[{"type": "PauseListner"}])
 
 
 def fail_panel():
     p = "h_failp"
-    return window("FailPanel", p, "LEVEL FAILED", 1040, 640, [
+    return window("FailPanel", p, "LEVEL FAILED", PANEL_W, 640, [
         obj("Icon", [rect(pos=(0, 120), size=(150, 150)), img(RED, "builtin/circle", False)],
             [label("Mark", "!", 110, WHITE, box=(150, 150))]),
-        label("Message", "The route was not finished. Try again!", 38, SOFT, (0, -20), (900, 60),
+        label("Message", "The route was not finished. Try again!", 38, SOFT, (0, -20), (880, 60),
               bold=False),
         wide("Restart", p + "_restart", "RESTART", rect((0.5, 0), pos=(-200, 100), size=(360, 110)),
              ORANGE, calls=[call(p, "OnPress_Restart")]),
@@ -57,10 +61,10 @@ def fail_panel():
 
 
 def reward_row(name, caption, oid, y, color=WHITE):
-    return obj(name, [rect(pos=(0, y), size=(820, 76)), img(CARD, "builtin/rounded", False)], [
-        label("Caption", caption, 34, SOFT, (-170, 0), (440, 60), align=ML),
-        coin_icon(50, (200, 0)),
-        obj("Amount", [rect(pos=(296, 0), size=(170, 60)), txt("0", 42, color, MR)], oid=oid),
+    return obj(name, [rect(pos=(0, y), size=(800, 76)), img(CARD, "builtin/rounded", False)], [
+        label("Caption", caption, 34, SOFT, (-165, 0), (430, 60), align=ML),
+        coin_icon(50, (190, 0)),
+        obj("Amount", [rect(pos=(290, 0), size=(170, 60)), txt("0", 42, color, MR)], oid=oid),
     ])
 
 
@@ -71,12 +75,12 @@ def complete_panel():
              for i, x in enumerate((-150, 0, 150))]
 
     def row(name, oid, buttons, active=True):
-        return obj(name, [rect((0.5, 0), pos=(0, 90), size=(1100, 120))], [
-            wide(n, p + "_" + oid + "_" + n.lower(), t, rect(pos=(x, 0), size=(320, 110)), c,
+        return obj(name, [rect((0.5, 0), pos=(0, 90), size=(PANEL_W - 60, 120))], [
+            wide(n, p + "_" + oid + "_" + n.lower(), t, rect(pos=(x, 0), size=(280, 110)), c,
                  calls=[call(p, op)])
             for n, t, x, c, op in buttons], oid=p + "_" + oid, active=active)
 
-    return window("CompletePanel", p, "LEVEL COMPLETE", 1240, 900, stars + [
+    return window("CompletePanel", p, "LEVEL COMPLETE", PANEL_W, 900, stars + [
         reward_row("ObjectiveBonus", "OBJECTIVE BONUS", p + "_obj", 130),
         reward_row("DrivingBonus", "DRIVING BONUS", p + "_hs", 40),
         reward_row("Total", "TOTAL", p + "_total", -60, YELLOW),
@@ -88,13 +92,13 @@ def complete_panel():
             obj("Label", [rect(pos=(30, 0), size=(420, 80)), txt("0 X 2", 40)],
                 oid=p + "_double_txt"),
         ], oid=p + "_double"),
-        obj("Notice", [rect(pos=(0, -262), size=(900, 50)), txt("", 30, ORANGE, MC, False)],
+        obj("Notice", [rect(pos=(0, -262), size=(880, 50)), txt("", 30, ORANGE, MC, False)],
             oid=p + "_notice", active=False),
-        row("ThreeButtons", "row3", [("Home", "HOME", -360, GREY, "OnPress_Home"),
+        row("ThreeButtons", "row3", [("Home", "HOME", -300, GREY, "OnPress_Home"),
                                      ("Restart", "RESTART", 0, ORANGE, "OnPress_Restart"),
-                                     ("Next", "NEXT", 360, GREEN, "OnPress_Next")]),
-        row("TwoButtons", "row2", [("Home", "HOME", -190, GREY, "OnPress_Home"),
-                                   ("Restart", "RESTART", 190, ORANGE, "OnPress_Restart")],
+                                     ("Next", "NEXT", 300, GREEN, "OnPress_Next")]),
+        row("TwoButtons", "row2", [("Home", "HOME", -160, GREY, "OnPress_Home"),
+                                   ("Restart", "RESTART", 160, ORANGE, "OnPress_Restart")],
             active=False),
     ], comps=[complete_listener(p)], title_color=GREEN)
 

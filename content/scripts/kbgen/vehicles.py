@@ -15,7 +15,7 @@ also has an id, given in brackets, for references within the prefab):
                            [doorview_right, doorview_left, doorview_exit]
                            where the driving camera's pivot goes to watch the
                            right (kerb-side) or left door, or the last door on
-                           the kerb side; no rotation
+                           the kerb side; turned towards the doorway
   FollowPivot              [follow_pivot] the point the follow camera looks
                            at and keeps its distance from: near the back and
                            high, so one distance suits a short and a long bus
@@ -187,17 +187,24 @@ def body_colliders(geo):
 
 
 def camera_points(geo):
-    """Door views: outside, behind the door and a little up, so that the
-    camera, looking ahead along the bus, has the door and the pavement in
-    view. The right one is on the kerb side."""
-    z = geo["doors"][0][1] - 7.5
-    x = geo["width"] / 2 + 4.0
+    """Door views: outside on the kerb, behind the door and a little up,
+    turned towards the doorway and tilted down onto the pavement, so the
+    people walking to and through the door fill the picture; close enough to
+    the bus to stay clear of the shop awnings over the pavement. The right
+    one is on the kerb side."""
+    out, up, back = 2.4, 2.3, 6.5
+    # Looking at the doorway (0.8 m out from the side, at chest height).
+    look = (out - 0.8, up - 1.2, back)
+    yaw = round(math.degrees(math.atan2(look[0], look[2])), 1)
+    pitch = round(math.degrees(math.atan2(look[1], math.hypot(look[0], look[2]))), 1)
+    x = geo["width"] / 2 + out
+    z = geo["doors"][0][1] - back
     # The same view of the last door, which passengers leave by.
-    exit_z = geo["doors"][-1][1] - 7.5
+    exit_z = geo["doors"][-1][1] - back
     return point("CameraPoints", (0, 0, 0), children=[
-        point("DoorViewRight", (x, 2.6, z), oid="doorview_right"),
-        point("DoorViewLeft", (-x, 2.6, z), oid="doorview_left"),
-        point("DoorViewExit", (x, 2.6, exit_z), oid="doorview_exit")])
+        point("DoorViewRight", (x, up, z), (pitch, -yaw, 0), oid="doorview_right"),
+        point("DoorViewLeft", (-x, up, z), (pitch, yaw, 0), oid="doorview_left"),
+        point("DoorViewExit", (x, up, exit_z), (pitch, -yaw, 0), oid="doorview_exit")])
 
 
 def follow_pivot(geo):
