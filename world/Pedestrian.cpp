@@ -85,6 +85,9 @@ void Pedestrian::DestroyPedestrian(PedestrianSystemManager* manager) {
     if (isDestroyed) return;
     isDestroyed = true;
     if (manager) --manager->curPedestiansSpawned;
+    // The figure's pivots are gone from lookups from now on, while the
+    // animator would still pose them this frame and report each as missing.
+    if (Animator* a = anim.get()) a->setEnabled(false);
     Object::Destroy(gameObject());
 }
 

@@ -4,6 +4,7 @@
 // junction does not hold the others there for ever.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,10 @@ struct LeadCase {
     float leadSpeed;
 };
 
+void PrintTo(const LeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QueueTest : public TrafficSpacingTest, public ::testing::WithParamInterface<LeadCase> {};
 
 TEST_P(QueueTest, ACarBehindAnotherKeepsItsDistanceAndNeverRunsIntoIt) {
@@ -140,6 +145,10 @@ struct CrossingCase {
     bool junction;        // a zone where the lanes cross, or headway alone
     float eastHeadStart;  // metres the car driving east starts nearer the crossing
 };
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CrossingTest : public TrafficSpacingTest,
                      public ::testing::WithParamInterface<CrossingCase> {};

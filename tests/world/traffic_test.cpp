@@ -3,6 +3,7 @@
 // chains, cars with missing wheels, and the halting zone in front of movers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/animation.h"
@@ -254,6 +255,26 @@ TEST_F(TrafficTest, MoversHaltWhileTheBusIsInFrontOfThemAndGoOnOnceItHasPassed) 
     Step(50);
     EXPECT_GT(walker->transform()->position().z, w.z + 1) << "it walked on";
     EXPECT_GT(car->transform()->position().z, c.z + 8) << "it drove on";
+}
+
+TEST_F(TrafficTest, AWalkingPedestrianSwingsItsLegsAndGoesWithoutComplaint) {
+    auto* p1 = MakeWaypoint<ps::Waypoint>({0, 0.15f, 40}, "Waypoint");
+    auto* p0 = MakeWaypoint<ps::Waypoint>({0, 0.15f, 0}, "Waypoint", p1);
+    kb::GameObject* g = p0->Instatiate_Pedestrian();
+    ASSERT_NE(g, nullptr);
+    kb::Transform* leg = g->transform()->Find("Figure/Hips/LegL");
+    ASSERT_NE(leg, nullptr) << "the figure's skeleton";
+    float least = 1e9f, most = -1e9f;
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        float a = kb::Angle(leg->localRotation(), kb::Quat::identity());
+        least = std::min(least, a);
+        most = std::max(most, a);
+    }
+    EXPECT_GT(most - least, 10) << "the legs swing as it walks";
+    g->GetComponent<ps::Pedestrian>()->DestroyPedestrian(manager);
+    Step(3);
+    EXPECT_EQ(Logged("no object"), 0) << "every pivot the walk names is found, to the end";
 }
 
 TEST_F(TrafficTest, AuthoringKeepsTheLoopAndNeverRemovesTheFirstTwoPoints) {
