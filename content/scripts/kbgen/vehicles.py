@@ -262,7 +262,9 @@ def walking_paths(geo):
         boarding.append(point("Board%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
                               children=waypoints(pts, (0, 0, 0)), oid="board%d" % i))
         s = seat(geo, i, alight_z)
-        end = (w + 2.4 + 0.5 * (i % 2), PAVEMENT, alight_z + 1.8 - 1.2 * i)
+        # Well onto the pavement, spread along it, so the people stand clear
+        # of the kerb even where the bus halted a little out from it.
+        end = (w + 3.2 + 0.6 * (i % 2), PAVEMENT, alight_z + 2.4 - 1.5 * i)
         pts = [s, (0, fl, s[2]), (0, fl, alight_z - 0.6), (w - 0.3, fl, alight_z),
                (w + 0.7, PAVEMENT, alight_z), end]
         alighting.append(point("Alight%d" % i, (0, 0, 0), comps=[{"type": "SplinePath"}],
