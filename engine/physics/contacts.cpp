@@ -20,14 +20,12 @@ constexpr float kSolidTouch = 0.01f;
 }  // namespace
 
 void World::GatherAndDiff(std::vector<Event>& out) {
-    struct Cur {
-        PairKey key;
-        Proxy* pa;
-        Proxy* pb;
-        bool trigger;
-        std::vector<RawContact> contacts;
-    };
-    std::vector<Cur> cur;
+    // One entry per manifold with contacts, its points in a shared list; both
+    // lists keep their room from step to step.
+    std::vector<Touch>& cur = touches;
+    std::vector<RawContact>& points = touchPoints;
+    cur.clear();
+    points.clear();
     const int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
@@ -39,10 +37,16 @@ void World::GatherAndDiff(std::vector<Event>& out) {
         bool trig = p0->kind == Kind::Trigger || p1->kind == Kind::Trigger;
         float limit = trig ? 0.f : kSolidTouch;
         bool swap = p0->serial > p1->serial;
-        std::vector<RawContact> pts;
+        Touch c;
+        c.first = points.size();
         for (int j = 0; j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             if (pt.getDistance() > limit) continue;
+            // A trigger only needs to know that it overlaps: its events carry no points.
+            if (trig) {
+                c.overlaps = true;
+                break;
+            }
             RawContact rc;
             Vec3 onA = FromBt(pt.getPositionWorldOnA()), onB = FromBt(pt.getPositionWorldOnB());
             Vec3 nB = FromBt(pt.m_normalWorldOnB);
@@ -51,28 +55,34 @@ void World::GatherAndDiff(std::vector<Event>& out) {
             rc.normalOnB = swap ? -nB : nB;
             rc.distance = pt.getDistance();
             rc.impulse = pt.getAppliedImpulse();
-            pts.push_back(rc);
-            if (trig) break;  // a trigger only needs to know that it overlaps
+            points.push_back(rc);
         }
-        if (pts.empty()) continue;
-        Cur c;
+        c.count = points.size() - c.first;
+        if (c.count == 0 && !c.overlaps) continue;
         c.key = swap ? PairKey{p1->serial, p0->serial} : PairKey{p0->serial, p1->serial};
         c.pa = swap ? p1 : p0;
         c.pb = swap ? p0 : p1;
         c.trigger = trig;
-        c.contacts = std::move(pts);
-        cur.push_back(std::move(c));
+        cur.push_back(c);
     }
-    std::sort(cur.begin(), cur.end(), [](const Cur& x, const Cur& y) { return x.key < y.key; });
-    // Merge manifolds of one pair (a compound makes one per child).
-    std::vector<Cur> merged;
-    for (auto& c : cur) {
-        if (!merged.empty() && merged.back().key == c.key) {
-            auto& dst = merged.back().contacts;
-            dst.insert(dst.end(), c.contacts.begin(), c.contacts.end());
-        } else {
-            merged.push_back(std::move(c));
-        }
+    std::sort(cur.begin(), cur.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+    // Merge manifolds of one pair (a compound makes one per child), their points in
+    // the sorted order.
+    struct Merged {
+        PairKey key;
+        Proxy* pa;
+        Proxy* pb;
+        bool trigger;
+        std::vector<RawContact> contacts;
+    };
+    std::vector<Merged> merged;
+    merged.reserve(cur.size());
+    for (const Touch& c : cur) {
+        if (merged.empty() || !(merged.back().key == c.key))
+            merged.push_back({c.key, c.pa, c.pb, c.trigger, {}});
+        auto& dst = merged.back().contacts;
+        dst.insert(dst.end(), points.begin() + static_cast<std::ptrdiff_t>(c.first),
+                   points.begin() + static_cast<std::ptrdiff_t>(c.first + c.count));
     }
     auto make = [&](EventType type, const PairKey& key, PairState& st,
                     std::vector<RawContact> contacts) {
@@ -88,11 +98,12 @@ void World::GatherAndDiff(std::vector<Event>& out) {
         e.contacts = std::move(contacts);
         out.push_back(std::move(e));
     };
+    out.reserve(out.size() + pairs.size() + merged.size());
     auto it = pairs.begin();
     size_t i = 0;
     while (it != pairs.end() || i < merged.size()) {
         if (it == pairs.end() || (i < merged.size() && merged[i].key < it->first)) {
-            Cur& c = merged[i++];
+            Merged& c = merged[i++];
             PairState st{nextPairSerial++, c.trigger, c.pa, c.pb, {}, {}};
             auto ins = pairs.emplace(c.key, st).first;
             make(EventType::Enter, c.key, ins->second, std::move(c.contacts));

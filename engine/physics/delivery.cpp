@@ -44,6 +44,7 @@ const char* CallbackName(bool trigger, EventType t) {
 }  // namespace
 
 void World::Deliver(std::vector<Event>& events) {
+    if (!events.empty()) ++deliveries;
     bool outer = !delivering;
     delivering = true;
     for (Event& e : events) {

@@ -10,10 +10,17 @@
 
 namespace kb::physics_detail {
 
-Rigidbody* World::FindBody(Collider* c) const {
-    for (Transform* t = c->transform(); t; t = t->parent())
-        if (auto* rb = t->gameObject()->GetComponent<Rigidbody>())
+Rigidbody* World::FindBody(Collider* c, const std::vector<const GameObject*>& bodyObjects) const {
+    // Only an object holding a registered body can answer; the others are passed
+    // over without looking through their components.
+    for (Transform* t = c->transform(); t; t = t->parent()) {
+        const GameObject* g = t->gameObject();
+        if (!std::binary_search(bodyObjects.begin(), bodyObjects.end(), g,
+                                std::less<const GameObject*>()))
+            continue;
+        if (auto* rb = g->GetComponent<Rigidbody>())
             if (rb->proxy_) return rb;
+    }
     return nullptr;
 }
 
@@ -64,9 +71,14 @@ void World::BuildStandalone(Proxy* p) {
 void World::PlaceColliders() {
     topologyDirty = false;
     std::vector<Proxy*> list = colliders;
+    // Sorted by address for the search alone; nothing iterates it.
+    std::vector<const GameObject*> bodyObjects;
+    bodyObjects.reserve(bodies.size());
+    for (Proxy* b : bodies) bodyObjects.push_back(b->body->gameObject());
+    std::sort(bodyObjects.begin(), bodyObjects.end(), std::less<const GameObject*>());
     for (Proxy* p : list) {
         Collider* c = p->collider;
-        Rigidbody* rb = FindBody(c);
+        Rigidbody* rb = FindBody(c, bodyObjects);
         Kind want = c->isTrigger ? Kind::Trigger : (rb ? Kind::Child : Kind::Solid);
         if (p->kind == want && (want == Kind::Solid || p->body == rb)) continue;
         if (p->kind == Kind::Child) {

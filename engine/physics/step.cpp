@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace kb::physics_detail {
 
@@ -18,30 +17,6 @@ std::vector<float>& Scratch() {
     return v;
 }
 
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-// True when every Transform from t up to its root is the one recorded, with the
-// same local pose to the bit.
-bool ChainUnchanged(const std::vector<Proxy::ChainLink>& chain, const Transform* t) {
-    size_t i = 0;
-    for (; t; t = t->parent(), ++i) {
-        if (i >= chain.size()) return false;
-        const Proxy::ChainLink& l = chain[i];
-        if (l.t != t || !SameBits(l.pos, t->localPosition()) ||
-            !SameBits(l.rot, t->localRotation()) || !SameBits(l.scale, t->localScale()))
-            return false;
-    }
-    return i == chain.size();
-}
-
-void RecordChain(std::vector<Proxy::ChainLink>& chain, const Transform* t) {
-    chain.clear();
-    for (; t; t = t->parent())
-        chain.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
-}
 }  // namespace
 
 void World::PrepareForQuery() {
@@ -75,6 +50,9 @@ void World::Prepare(bool readPoses, bool deliver) {
         for (Collider* c : deadColliders) Unregister(c);
     }
     std::vector<float>& key = Scratch();
+    watch.Trim(colliders.size());
+    watch.BeginPass();
+    watchDeliveries = deliveries;
     for (Proxy* p : colliders) {
         Collider* c = p->collider;
         if (p->kind == Kind::Pending) continue;
@@ -85,7 +63,7 @@ void World::Prepare(bool readPoses, bool deliver) {
         }
         key.clear();
         c->ShapeKey(key);
-        Vec3 scale = t->lossyScale();
+        Vec3 scale = WatchedScale(p, t);
         bool shapeChanged = key != p->key || !(scale == p->scale);
         if (p->kind == Kind::Child) {
             // A collider on a child object that moved against its body (a door, a
@@ -129,6 +107,15 @@ void World::Prepare(bool readPoses, bool deliver) {
     if (readPoses) ReadPoses(false);
     delivering = wasDelivering;
     if (deliver) FlushExits();
+}
+
+Vec3 World::WatchedScale(Proxy* p, Transform* t) {
+    int node = watch.NodeOf(t, p->watchSlot, p->watchGeneration);
+    if (watch.ChangedAt(node, t) > p->scalePass) {
+        p->readScale = t->lossyScale();
+        p->scalePass = watch.pass();
+    }
+    return p->readScale;
 }
 
 void World::ReadPoses(bool forStep) {
@@ -177,19 +164,26 @@ void World::ReadPoses(bool forStep) {
             b->lastRot = rot;
         }
     }
+    // The chains compared in Prepare's pass stand as they were unless game code
+    // ran since (an exit delivered); only a body moves a Transform in between (just
+    // above), and a trigger riding on one is read afresh.
+    if (deliveries != watchDeliveries) watch.BeginPass();
+    watchDeliveries = deliveries;
     for (Proxy* p : colliders) {
         if ((p->kind != Kind::Solid && p->kind != Kind::Trigger) || !p->object) continue;
         Transform* t = p->collider->transform();
-        // With the chain unchanged the pose read now would be the recorded one; the
+        // With the chain unchanged the pose read now would be the one read then; the
         // comparison with the last applied pose is the same as for a fresh read
         // (whoever else places the object sets lastPos/lastRot with it).
-        if (ChainUnchanged(p->chain, t) && p->chainPos == p->lastPos && p->chainRot == p->lastRot)
+        if (!p->body &&
+            watch.ChangedAt(watch.NodeOf(t, p->watchSlot, p->watchGeneration), t) <= p->posePass &&
+            p->readPos == p->lastPos && p->readRot == p->lastRot)
             continue;
         Vec3 pos = t->position();
         Quat rot = t->rotation();
-        RecordChain(p->chain, t);
-        p->chainPos = pos;
-        p->chainRot = rot;
+        p->readPos = pos;
+        p->readRot = rot;
+        p->posePass = watch.pass();
         if (pos == p->lastPos && rot == p->lastRot) continue;
         p->lastPos = pos;
         p->lastRot = rot;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/pose_watch.h"
 #include "platform/physics.h"
 
 namespace kb::physics_detail {
@@ -68,20 +69,14 @@ struct Proxy {
     Vec3 preVelocity;  // linear velocity before the current step
     bool childrenDirty = true;
 
-    // Solid, Trigger: the local pose of every Transform from the collider's up to
-    // its root as they were when the pose was last read, and the world pose read
-    // from them. A world pose is a pure function of that chain, so while the chain
-    // is bit for bit the same the pose need not be read again (the city's hundreds
-    // of static colliders cost nothing per step).
-    struct ChainLink {
-        const Transform* t = nullptr;
-        Vec3 pos;
-        Quat rot;
-        Vec3 scale;
-    };
-    std::vector<ChainLink> chain;
-    Vec3 chainPos;
-    Quat chainRot;
+    // Any collider: its Transform's node in the world's PoseWatch; the pass in
+    // which its world pose (Solid, Trigger) and its world scale were last read,
+    // and what was read then.
+    int watchSlot = -1;
+    uint32_t watchGeneration = 0;
+    uint64_t posePass = 0, scalePass = 0;
+    Vec3 readPos, readScale;
+    Quat readRot;
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
 };
@@ -97,6 +92,16 @@ struct RawContact {
     Vec3 normalOnB;  // from b towards a
     float distance = 0;
     float impulse = 0;
+};
+
+// One manifold's share of a pair's contacts after a step (points in a shared list).
+struct Touch {
+    PairKey key;
+    Proxy* pa = nullptr;
+    Proxy* pb = nullptr;
+    bool trigger = false;
+    bool overlaps = false;  // a trigger pair: touching, with no points kept
+    size_t first = 0, count = 0;
 };
 
 struct PairState {
@@ -207,8 +212,15 @@ struct World {
     // Exits of pairs ended by a removal, delivered as soon as no delivery is running.
     std::vector<Event> pendingExits;
     std::vector<Ref<Component>> scratchComponents;  // used by Deliver
+    std::vector<Touch> touches;                     // used by GatherAndDiff
+    std::vector<RawContact> touchPoints;
     // Body-less colliders moved by their Transform before the coming step.
     std::vector<Proxy*> movedStatics;
+    // Which Transforms above the colliders changed since their poses were read.
+    PoseWatch watch;
+    // Deliveries made (each may run game code), and their number when the
+    // watch's pass began.
+    uint64_t deliveries = 0, watchDeliveries = 0;
     float lastDt = 0.02f;
 
     // Registration, from the components' OnEnable/OnDisable.
@@ -254,12 +266,16 @@ struct World {
     void AddToWorld(Proxy* p);
     void RemoveFromWorld(Proxy* p);
     void ReadPoses(bool forStep);
+    // The collider's world scale, read again only when its Transform chain changed.
+    Vec3 WatchedScale(Proxy* p, Transform* t);
     void WriteBack();
     void GatherAndDiff(std::vector<Event>& out);
     void EndPairsOf(Proxy* p);
     void Deliver(std::vector<Event>& events);
     Side MakeSide(Proxy* p, const Ref<Collider>& fallback) const;
-    Rigidbody* FindBody(Collider* c) const;
+    // The registered body a collider belongs to (on its object or above);
+    // `bodyObjects` holds the objects of the registered bodies, sorted.
+    Rigidbody* FindBody(Collider* c, const std::vector<const GameObject*>& bodyObjects) const;
 };
 
 }  // namespace kb::physics_detail
