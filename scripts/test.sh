@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Set up, build with sanitizers and warnings as errors, and run every test;
-# then run every fuzz target for a short, bounded time on its seed corpus;
-# then check the code style.
+# Set up, build with sanitizers and warnings as errors, and run every test
+# (the level table on an optimised build of its own); then run every fuzz
+# target for a short, bounded time on its seed corpus; then check the code
+# style.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 ctest --preset ci
+
+# The level table (the autopilot through all 25 levels, one after another) on
+# an optimised build: it checks the career's rules, which the sanitizers do
+# not add to, and under them it is slower than the rest of the suite together.
+cmake --preset career >/dev/null
+cmake --build --preset career
+ctest --preset career
 
 scripts/fuzz_smoke.sh
 
