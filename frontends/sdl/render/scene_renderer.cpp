@@ -280,7 +280,7 @@ void SceneRenderer::RenderView(const ViewSetup& v) {
     glFrontFace(GL_CCW);
 }
 
-void SceneRenderer::RenderWorld(int windowW, int windowH) {
+void SceneRenderer::RenderWorld(int windowW, int windowH, bool hidden) {
     stats_ = Stats();
     if (!ready_ || windowW <= 0 || windowH <= 0) return;
     textures_.ApplyQuality();
@@ -288,6 +288,15 @@ void SceneRenderer::RenderWorld(int windowW, int windowH) {
     plan_.Gather(meshes_);
     shadowOn_ = plan_.sunShadows();
     SyncBatches();
+    if (hidden) {
+        // A software rasteriser would shade every pixel of it for nothing. The
+        // shadow map, not drawn this frame, is drawn afresh when the world
+        // shows again.
+        shadowSchedule_.valid = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowW, windowH);
+        return;
+    }
 
     int rw = std::clamp(Screen::width(), 1, windowW);
     int rh = std::clamp(Screen::height(), 1, windowH);

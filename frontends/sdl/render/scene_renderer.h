@@ -54,8 +54,10 @@ class SceneRenderer {
 
     // Draws every camera into the default framebuffer of the window's size
     // (render size from Screen). Leaves the default framebuffer bound with the
-    // whole window as viewport.
-    void RenderWorld(int windowW, int windowH);
+    // whole window as viewport. `hidden`: what is drawn over it covers the
+    // whole window, so the frame is planned (batches kept up to date) but
+    // nothing is drawn.
+    void RenderWorld(int windowW, int windowH, bool hidden = false);
     // Draws one view straight into the bound framebuffer (minimaps).
     void RenderView(const ViewSetup& v);
 

@@ -433,11 +433,43 @@ void UiRenderer::DrawMinimap(MinimapView& view, SceneRenderer& scene, int window
 
 // ---- frames --------------------------------------------------------------------
 
+bool UiRenderer::HidesWorld(const std::vector<UI::DrawItem>& items, int windowW, int windowH) {
+    const float w = static_cast<float>(windowW), h = static_cast<float>(windowH);
+    return std::any_of(items.begin(), items.end(), [&](const UI::DrawItem& item) {
+        const auto* img = dynamic_cast<const Image*>(item.graphic);
+        if (!img || !img->sprite.empty() || img->type != Image::Type::Simple || img->preserveAspect)
+            return false;
+        if (!(item.color.a >= 1.f)) return false;
+        // Unrotated: bottom-left to top-left straight up, to bottom-right straight across.
+        const Vec2* c = item.corners;
+        if (c[0].x != c[1].x || c[2].x != c[3].x || c[0].y != c[3].y || c[1].y != c[2].y)
+            return false;
+        const float x0 = std::min(c[0].x, c[3].x), x1 = std::max(c[0].x, c[3].x);
+        const float y0 = std::min(c[0].y, c[1].y), y1 = std::max(c[0].y, c[1].y);
+        if (x0 > 0 || y0 > 0 || x1 < w || y1 < h) return false;
+        if (item.clipped &&
+            (item.clip.x > 0 || item.clip.y > 0 || item.clip.xMax() < w || item.clip.yMax() < h))
+            return false;
+        return true;
+    });
+}
+
+bool UiRenderer::Collect(int windowW, int windowH) {
+    items_.clear();
+    UI::CollectDrawList(items_);
+    collected_ = true;
+    return programs_[0] && windowW > 0 && windowH > 0 && HidesWorld(items_, windowW, windowH);
+}
+
 void UiRenderer::Draw(int windowW, int windowH, SceneRenderer& scene) {
     drawCalls_ = 0;
+    if (!collected_) {
+        items_.clear();
+        UI::CollectDrawList(items_);
+    }
+    collected_ = false;
     if (!programs_[0] || windowW <= 0 || windowH <= 0) return;
-    std::vector<UI::DrawItem> items;
-    UI::CollectDrawList(items);
+    const std::vector<UI::DrawItem>& items = items_;
     // Minimap views: drawn where their interface element is drawn (so panels
     // above them cover them), or before the interface when they have none.
     std::map<const GameObject*, MinimapView*> atElement;

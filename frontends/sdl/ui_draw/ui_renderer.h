@@ -4,6 +4,10 @@
 // gives them, clip rectangles of masks, and the minimap views with their
 // markers. Everything is in window pixels, so it follows the canvases' scaling
 // to any window size.
+//
+// What must stay true: an interface that hides the world tells so only when
+// every pixel it leaves is its own colour whatever was under it, so a frame
+// drawn without the world is the same picture.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -36,8 +40,17 @@ class UiRenderer {
     // Puts the real font metrics behind UI::MeasureText (best-fit texts).
     void InstallTextMeasurer();
 
-    // The canvases and minimap views, over whatever is in the framebuffer.
+    // Reads this frame's interface for Draw; true when it hides the world
+    // (see HidesWorld), so the world need not be drawn under it.
+    bool Collect(int windowW, int windowH);
+    // The canvases and minimap views, over whatever is in the framebuffer:
+    // the interface Collect read this frame, else read now.
     void Draw(int windowW, int windowH, SceneRenderer& scene);
+    // True when one of `items` is a plain opaque image over the whole window:
+    // no sprite (drawn white, so the colour alone), full alpha, a simple
+    // rectangle unclipped and unrotated. Blending leaves its colour alone in
+    // every pixel, whatever the world drew there.
+    static bool HidesWorld(const std::vector<UI::DrawItem>& items, int windowW, int windowH);
     // A small dark box in the top-left corner with one line of text per entry.
     void DrawOverlay(int windowW, int windowH, const std::vector<std::string>& lines);
 
@@ -72,6 +85,8 @@ class UiRenderer {
     GLuint programs_[2] = {}, vao_ = 0, vbo_ = 0;
     GLint locScreen_[2] = {-1, -1};
     std::vector<Vertex> batch_;
+    std::vector<UI::DrawItem> items_;  // the interface Collect read, for Draw
+    bool collected_ = false;
     GLuint texture_ = 0;
     bool text_ = false;
     bool clipOn_ = false;

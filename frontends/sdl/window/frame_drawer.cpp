@@ -36,7 +36,9 @@ void FrameDrawer::SetWindowSize(int w, int h) {
 
 void FrameDrawer::Render(int w, int h, const std::vector<std::string>& overlay) {
     if (!ready_ || w <= 0 || h <= 0) return;
-    scene_.RenderWorld(w, h);
+    // An interface over the whole window hides the world: only planned.
+    const bool hidden = ui_.Collect(w, h);
+    scene_.RenderWorld(w, h, hidden);
     ui_.Draw(w, h, scene_);
     if (!overlay.empty()) ui_.DrawOverlay(w, h, overlay);
 }
