@@ -1,5 +1,7 @@
 #include "engine/core/asset_catalog.h"
 
+#include <filesystem>
+
 #include "engine/core/content_path.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_file.h"
@@ -86,7 +88,16 @@ void AssetCatalog::ReadCatalog() {
     if (catalogRead_) return;
     catalogRead_ = true;
     std::string text, err;
-    if (!ReadContentFile("catalog.json", text, err)) return;  // no catalog: names are file names
+    if (!ReadContentFile("catalog.json", text, err)) {
+        // No catalog: names are file names. One that is there but cannot be
+        // read (a folder, too large) is a fault of the content.
+        auto path = ContentPath(Engine::current()->contentDir(), "catalog.json");
+        std::error_code ec;
+        if (!path || std::filesystem::symlink_status(*path, ec).type() !=
+                         std::filesystem::file_type::not_found)
+            Debug::Log("Asset catalog: " + err);
+        return;
+    }
     json j;
     if (!ParseJsonText(text, j, err, ContentJsonLimits()) || !j.is_object()) {
         Debug::Log("Asset catalog: catalog.json: " + (err.empty() ? "expected an object" : err));
@@ -104,14 +115,24 @@ void AssetCatalog::ReadCatalog() {
             if (file.is_string())
                 (*map)[name] = file.get<std::string>();
             else
-                Debug::Log("Asset catalog: catalog.json: entry \"" + name + "\" must name a file");
+                Debug::Log(std::string("Asset catalog: catalog.json: ") + key + " entry \"" + name +
+                           "\" must name a file");
         }
     }
+    if (j.contains("prefixes") && !j["prefixes"].is_array())
+        Debug::Log("Asset catalog: catalog.json: \"prefixes\" must be a list");
     if (j.contains("prefixes") && j["prefixes"].is_array()) {
+        size_t index = 0;
         for (auto& e : j["prefixes"]) {
+            const std::string at = "prefixes[" + std::to_string(index++) + "]";
             if (!e.is_object() || !e.contains("address") || !e["address"].is_string() ||
                 !e.contains("file") || !e["file"].is_string()) {
-                Debug::Log("Asset catalog: catalog.json: a prefix needs \"address\" and \"file\"");
+                Debug::Log("Asset catalog: catalog.json: " + at +
+                           " needs \"address\" and \"file\" names");
+                continue;
+            }
+            if (e.contains("strip") && !e["strip"].is_string()) {
+                Debug::Log("Asset catalog: catalog.json: " + at + ": \"strip\" must be text");
                 continue;
             }
             bool strip = e.contains("strip") && e["strip"].is_string();
@@ -210,7 +231,11 @@ Object* AssetCatalog::LoadFile(const std::string& name, const std::string& resou
 Object* AssetCatalog::LoadNow(const std::string& name, bool byAddress, std::string& err) {
     auto resource = FileFor(name, byAddress, err);
     if (!resource) return nullptr;
-    return LoadFile(name, *resource, err);
+    Object* o = LoadFile(name, *resource, err);
+    // A name the catalog maps elsewhere: the fault may be the catalog's entry.
+    if (!o && *resource != name && *resource != name + ".json")
+        err += " (catalog.json maps '" + name + "' to '" + *resource + "')";
+    return o;
 }
 
 std::shared_ptr<AssetLoad> AssetCatalog::LoadAsync(const std::string& address, int requestFrame) {

@@ -1,5 +1,7 @@
 #include "engine/core/engine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <set>
@@ -532,6 +534,15 @@ bool Engine::LoadBuildList(const std::string& file) {
         }
         list.push_back({static_cast<int>(list.size()), e["name"].get<std::string>(),
                         e["file"].get<std::string>()});
+    }
+    // A scene file that is not there is told now, naming the list and its
+    // entry; the list is kept, so every other scene still loads.
+    for (const BuildEntry& b : list) {
+        auto path = ContentPath(contentDir(), b.file);
+        struct stat st {};
+        if (!path || ::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            Debug::Log("Build list: " + file + ": entry " + std::to_string(b.index) + " '" +
+                       b.name + "': no scene file '" + b.file + "'");
     }
     buildList_ = std::move(list);
     return true;

@@ -41,6 +41,21 @@ bool ShapeWithin(const std::string& text, const JsonLimits& limits, std::string&
     }
     return true;
 }
+// " at line L, column C" of the byte the parser stopped at (counted from 1,
+// as an editor counts them); nothing when it points past the text.
+std::string Place(const std::string& text, size_t byte) {
+    if (byte == 0 || byte > text.size() + 1) return {};
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return " at line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 }  // namespace
 
 bool ParseJsonText(const std::string& text, json& out, std::string& err, JsonLimits limits) {
@@ -56,8 +71,15 @@ bool ParseJsonText(const std::string& text, json& out, std::string& err, JsonLim
         return false;
     }
     if (!ShapeWithin(text, limits, err)) return false;
-    json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) {
+    // The parser's own message is not used: it quotes the bytes it read, and
+    // those are outside input (any bytes at all) going into the log.
+    json parsed;
+    try {
+        parsed = json::parse(text);
+    } catch (const json::parse_error& e) {
+        err = "not valid JSON" + Place(text, e.byte);
+        return false;
+    } catch (const json::exception&) {
         err = "not valid JSON";
         return false;
     }

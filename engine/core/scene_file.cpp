@@ -1,8 +1,8 @@
 #include "engine/core/scene_file.h"
 
-#include <map>
-
+#include <charconv>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "engine/core/asset_catalog.h"
@@ -11,6 +11,31 @@
 #include "platform/log.h"
 
 namespace kb {
+
+// ---- load checks --------------------------------------------------------------
+
+namespace {
+std::map<std::string, LoadCheck>& LoadChecks() {
+    static std::map<std::string, LoadCheck> checks;
+    return checks;
+}
+
+// The checks of a type and of every registered type it derives from.
+std::string RunLoadChecks(const TypeInfo& t, const Component& c) {
+    for (const TypeInfo* k = &t; k; k = k->base ? k->base() : nullptr) {
+        auto it = LoadChecks().find(k->name);
+        if (it == LoadChecks().end()) continue;
+        std::string why = it->second(c);
+        if (!why.empty()) return why;
+    }
+    return {};
+}
+}  // namespace
+
+bool RegisterLoadCheck(const std::string& type, LoadCheck check) {
+    LoadChecks()[type] = check;
+    return true;
+}
 
 // ---- references --------------------------------------------------------------
 
@@ -221,6 +246,9 @@ bool SceneBuilder::BuildOne(int site) {
             g->Attach(std::unique_ptr<Component>(c));
             eng->EndDeferAwake();
             if (!ReadFields(*t, t->fromObject(c), fields, ctx_.get(), ferr)) return Fail(cw, ferr);
+            if (checks_)
+                if (std::string why = RunLoadChecks(*t, *c); !why.empty())
+                    Debug::Log(file_ + ": " + cw + ": " + why);
         }
     }
     if (n.contains("children")) {
@@ -240,9 +268,15 @@ bool SceneBuilder::Finish() {
     for (auto& f : ctx_->fixes) {
         GameObject* target = nullptr;
         if (!f.id.empty() && f.id[0] == '@') {
-            size_t k = std::stoul(f.id.substr(1));
-            if (k < ctx_->external.size()) target = ctx_->external[k];
-        } else {
+            // Written by copies; in a file it is an id like any other and may
+            // hold anything ("@", "@x", twenty digits).
+            size_t k = 0;
+            const char* end = f.id.data() + f.id.size();
+            auto [p, ec] = std::from_chars(f.id.data() + 1, end, k);
+            if (ec == std::errc() && p == end && k < ctx_->external.size())
+                target = ctx_->external[k];
+        }
+        if (!target) {
             auto it = ctx_->ids.find(f.id);
             if (it != ctx_->ids.end()) target = it->second;
         }
@@ -408,6 +442,7 @@ GameObject* Instantiate(const GameObject* original, Transform* parent) {
     if (target == eng->templateScene() && !parent) target = eng->activeScene();
     SceneBuilder b("copy of '" + original->name() + "'", std::move(doc), target, parent);
     b.SetExternalRefs(wctx.external);
+    b.SkipLoadChecks();
     eng->BeginDeferAwake();
     while (!b.done()) b.Step(1 << 20);
     bool ok = b.Finish();

@@ -17,7 +17,10 @@
 // What must stay true: a file that is malformed, names an unknown component
 // type or field, gives a field the wrong type, repeats an id or leaves a
 // reference dangling fails as a whole with an error naming the file and the
-// element; nothing of it stays in any scene. Building takes memory linear in
+// element; nothing of it stays in any scene. A value that is well formed but
+// names nothing the game has (a mesh that is no primitive and no model file)
+// is logged with the file and the element, and the file still loads: its
+// component stands in as it would at run time. Building takes memory linear in
 // the file: an element's place ("objects[2] 'Bus' children[0]") is worked out
 // only when an error names it.
 #pragma once
@@ -52,6 +55,9 @@ class SceneBuilder {
     void Discard();
     // Objects outside the file that "@n" references name (used by copies).
     void SetExternalRefs(std::vector<GameObject*> objs);
+    // Copies of objects already checked when their file was read skip the
+    // load checks, so an instance does not log its template's faults again.
+    void SkipLoadChecks() { checks_ = false; }
 
   private:
     // One object met in the file: its node, the object built for it (once
@@ -80,7 +86,14 @@ class SceneBuilder {
     std::unique_ptr<Context> ctx_;
     std::string error_;
     bool failed_ = false;
+    bool checks_ = true;
 };
+
+// A check of what a component's fields name, run once a file's component is
+// read: empty when all is well, else what is wrong (logged with the file and
+// the element, see above). One per component type, registered before main.
+using LoadCheck = std::string (*)(const Component& c);
+bool RegisterLoadCheck(const std::string& type, LoadCheck check);
 
 // Parses a scene or prefab text; false with an error naming the file.
 bool ParseSceneText(const std::string& fileName, const std::string& text, json& out,

@@ -1,7 +1,12 @@
 // Renderers, mesh filters and lights: plain components whose fields scene
 // files set; the front end reads them each frame.
+#include <sys/stat.h>
+
 #include <algorithm>
 
+#include "engine/core/content_path.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_file.h"
 #include "engine/render/registry.h"
 #include "platform/render.h"
 
@@ -62,6 +67,32 @@ KB_REFLECT(MeshRenderer) {}
 KB_REFLECT(MeshFilter) {
     t.field("mesh", &MeshFilter::mesh).field("roundness", &MeshFilter::roundness);
 }
+
+namespace {
+// A mesh name in a file names a primitive or a model file that is there; the
+// renderer draws anything else as a box, which nobody would notice in a
+// headless run, so the file that names it is told at once.
+std::string CheckMeshName(const Component& c) {
+    const std::string& mesh = static_cast<const MeshFilter&>(c).mesh;
+    if (MeshFilter::IsPrimitiveName(mesh)) return {};
+    auto endsWith = [&](const char* tail) {
+        const std::string t(tail);
+        return mesh.size() > t.size() && mesh.compare(mesh.size() - t.size(), t.size(), t) == 0;
+    };
+    if (!endsWith(".gltf") && !endsWith(".glb"))
+        return "mesh '" + mesh +
+               "' is neither a primitive (box, plane, quad, cylinder, capsule, sphere, "
+               "rounded_box) nor a model file (.gltf, .glb)";
+    Engine* e = Engine::current();
+    auto path = ContentPath(e ? e->contentDir() : std::string("content"), mesh);
+    if (!path) return "mesh '" + mesh + "' is not a content name";
+    struct stat st {};
+    if (::stat(path->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return "mesh '" + mesh + "': no such model file";
+    return {};
+}
+const bool kMeshCheckRegistered = RegisterLoadCheck("MeshFilter", CheckMeshName);
+}  // namespace
 
 KB_REFLECT(Light) {
     // Not "type": a component's JSON names its own type under that key.

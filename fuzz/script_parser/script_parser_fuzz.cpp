@@ -1,7 +1,8 @@
 // Any script text: parsing never throws; a refused script holds no action; an
-// accepted one runs every action to its end without a JSON type error (each
+// accepted one runs every action it reaches without a JSON type error (each
 // argument was checked when it was parsed).
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -28,9 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     try {
-        // Far past the last action's time, so every action runs.
-        while (!script.finished() && script.RunDue(1e300)) {
-        }
+        // Time must pass for a wait whose condition never holds to run out
+        // (at one fixed moment it holds the script for ever): each call is
+        // later than the one before, doubling, so the longest wait a script
+        // can name is over within a bounded number of calls.
+        double t = 1;
+        for (int call = 0; call < 2100 && !script.finished() && script.RunDue(t); ++call)
+            t = std::min(t * 2 + 61, 1e300);
     } catch (const std::exception&) {
         KB_FUZZ_CHECK(false);
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -28,7 +29,34 @@ constexpr size_t kMaxImage = 64u << 20;  // a sound file larger than this is ref
 // 44.1 kHz stereo) a clip is refused rather than eating the memory budget.
 constexpr size_t kMaxSamples = 16u << 20;
 
+// The decoder plays a file cut short inside its samples as far as it goes; a
+// damaged file is refused instead, so its fault is told and not heard as a
+// clipped sound. Only the data chunk's claimed size is checked against what is
+// there; everything else is the decoder's to judge.
+bool WavDataWhole(const std::string& bytes, std::string& err) {
+    auto u32 = [&](size_t at) {
+        return static_cast<uint64_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<uint64_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    uint64_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const uint64_t len = u32(static_cast<size_t>(at) + 4);
+        if (bytes.compare(static_cast<size_t>(at), 4, "data") == 0) {
+            const uint64_t have = bytes.size() - (at + 8);
+            if (len <= have) return true;
+            err = "WAV: the samples are cut short (" + std::to_string(have) + " of " +
+                  std::to_string(len) + " bytes)";
+            return false;
+        }
+        at += 8 + len + (len & 1);
+    }
+    return true;
+}
+
 bool DecodeWav(const std::string& bytes, PcmBuffer& out, std::string& err) {
+    if (!WavDataWhole(bytes, err)) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         err = SDL_GetError();

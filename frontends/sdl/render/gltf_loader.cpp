@@ -320,7 +320,12 @@ bool LoadGltf(const std::string& path, const std::string& allowedRoot, Model& ou
     bool ok = binary ? loader.LoadBinaryFromFile(&gm, &gerr, &warn, path)
                      : loader.LoadASCIIFromFile(&gm, &gerr, &warn, path);
     if (!ok) {
-        err = gerr.empty() ? "not a readable glTF file" : gerr;
+        // The reader's messages may quote the file's bytes (any bytes at all)
+        // and end in a newline; what goes on to the log is one line of text.
+        std::string why;
+        for (char c : gerr) why += c == '\n' ? ' ' : (c >= 0x20 && c < 0x7f ? c : '?');
+        while (!why.empty() && why.back() == ' ') why.pop_back();
+        err = why.empty() ? "not a readable glTF file" : why;
         return false;
     }
     out = Model();

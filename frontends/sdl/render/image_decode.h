@@ -15,5 +15,8 @@ inline constexpr int kMaxImageSide = 8192;
 // that is not an image, is damaged, or is larger than kMaxImageSide a side.
 bool DecodeImage(const std::string& bytes, std::vector<unsigned char>& rgba, int& width,
                  int& height, std::string& err);
+// Reads the content resource and decodes it; `err` names the resource.
+bool DecodeImageResource(const std::string& resource, std::vector<unsigned char>& rgba, int& width,
+                         int& height, std::string& err);
 
 }  // namespace kb

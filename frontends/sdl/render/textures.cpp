@@ -323,18 +323,17 @@ const GpuTexture& TextureCache::Get(const std::string& name, const std::string& 
     } else if (!name.empty()) {
         std::string resource =
             name.find('.') == std::string::npos ? folder + "/" + name + ".png" : name;
-        std::string bytes, err;
+        std::string err;
         std::vector<unsigned char> pixels;
         int w = 0, h = 0;
-        if (ReadContentFile(resource, bytes, err, kMaxContentBinaryBytes) &&
-            DecodeImage(bytes, pixels, w, h, err)) {
+        if (DecodeImageResource(resource, pixels, w, h, err)) {
             t.id = Upload(pixels.data(), w, h, surface, surface);
             t.width = w;
             t.height = h;
             t.border = std::min(w, h) / 4;
             t.loaded = true;
         } else {
-            Debug::Log("Texture '" + name + "' not loaded: " + resource + ": " + err);
+            Debug::Log("Texture '" + name + "' not loaded: " + err);
         }
     }
     if (!t.loaded) {
