@@ -224,7 +224,8 @@ def header(title, back_calls, back_id):
     return [
         obj("HeaderBar", [rect((0, 1), (1, 1), (0, 0), (0, 150), pivot=(0.5, 1)),
                           img([0.04, 0.07, 0.14, 0.85], raycast=False)]),
-        obj("Title", [rect((0.5, 1), pos=(0, -75), size=(1000, 100)), txt(title, 64)]),
+        # Under the top banner (90 units at the top centre), not behind it.
+        obj("Title", [rect((0.5, 1), pos=(0, -117), size=(1000, 60)), txt(title, 48)]),
         button("Back", back_id, "< BACK", back_calls,
                rect((0, 1), pos=(150, -75), size=(230, 90)), GREY, 36),
     ]
