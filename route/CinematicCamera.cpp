@@ -28,7 +28,12 @@ void CinematicCamera::OnTriggerEnter(Collider& other) {
         if (Rigidbody* rb = gc->selectedvehiclerigidbody.get())
             rb->constraints = RigidbodyConstraints::FreezeAll;
     }
-    if (HUDListner* hud = Toolbox::HUDListner()) hud->Set_CinematicEffectstatus(true);
+    // The whole driving HUD goes with the controls, as in the door view: the
+    // letter-box frames the sweep, with no gauge or buttons inside it.
+    if (HUDListner* hud = Toolbox::HUDListner()) {
+        hud->Set_CinematicEffectstatus(true);
+        hud->Set_PlayerStatus(false);
+    }
     if (gc) gc->HUD_Status(false);
     if (GameObject* cam = cinematiccamera.get()) cam->SetActive(true);
     if (gc && gc->Vehiclecamera) gc->Vehiclecamera->SetActive(false);
@@ -39,7 +44,10 @@ void CinematicCamera::Originalcam() {
     GameplayController* gc = Toolbox::GameplayController();
     if (GameObject* cam = cinematiccamera.get()) cam->SetActive(false);
     if (gc && gc->Vehiclecamera) gc->Vehiclecamera->SetActive(true);
-    if (HUDListner* hud = Toolbox::HUDListner()) hud->Set_CinematicEffectstatus(false);
+    if (HUDListner* hud = Toolbox::HUDListner()) {
+        hud->Set_CinematicEffectstatus(false);
+        hud->Set_PlayerStatus(true);
+    }
     if (!gc) return;
     gc->HUD_Status(true);
     gc->Release(kReason);

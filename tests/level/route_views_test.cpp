@@ -136,6 +136,7 @@ TEST_F(RouteViewsTest, TheFlyByHoldsTheBusForThreeSecondsOnceAndGivesEverythingB
     EXPECT_EQ(rb->constraints, kb::RigidbodyConstraints::FreezeAll);
     EXPECT_TRUE(gc->hold.controlsHidden());
     EXPECT_TRUE(Shown(hud->CinematicEffect));
+    EXPECT_FALSE(Shown(hud->PlayerHudCanvas)) << "no gauge or buttons inside the letter-box";
     Frames(140);  // 2.8 s
     EXPECT_TRUE(cam->activeSelf());
     Frames(15);
@@ -145,6 +146,7 @@ TEST_F(RouteViewsTest, TheFlyByHoldsTheBusForThreeSecondsOnceAndGivesEverythingB
     EXPECT_EQ(rb->constraints, kb::RigidbodyConstraints::None);
     EXPECT_FALSE(gc->hold.controlsHidden()) << gc->hold.Describe();
     EXPECT_FALSE(Shown(hud->CinematicEffect));
+    EXPECT_TRUE(Shown(hud->PlayerHudCanvas));
     // Out and in again: it played once.
     rb->setPosition(trigger->transform()->position() + kb::Vec3{0, 0, 60});
     Frames(2);
