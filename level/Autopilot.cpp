@@ -184,7 +184,11 @@ void Autopilot::PlayTouch() {
 
 // The panels a player answers before or while driving. True while one is up.
 bool Autopilot::AnswerPanels(HUDListner& hud) {
-    if (auto* m = hud.gameObject()->GetComponentInChildren<MissionStatementListener>()) {
+    if (missionHud_.get() != hud.gameObject()) {
+        missionHud_ = hud.gameObject();
+        mission_ = hud.gameObject()->GetComponentInChildren<MissionStatementListener>(true);
+    }
+    if (MissionStatementListener* m = mission_.get()) {
         if (Shown(m->gameObject())) {
             Tap(m->Startbutton.get(), "the mission's START");
             return true;

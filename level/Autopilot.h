@@ -29,6 +29,7 @@
 #include <string>
 
 #include "level/AutopilotCourse.h"
+#include "level/MissionStatementListener.h"
 #include "platform/math.h"
 #include "platform/object.h"
 
@@ -86,6 +87,10 @@ class Autopilot {
     double startedAt_ = 0;
     bool waiting_ = false;     // the level holds the bus
     Ref<GameObject> blocker_;  // what the bus stands still for, if anything
+    // The HUD's mission panel, looked up once per HUD (inactive ones too): a
+    // search of the whole HUD every frame was the autopilot's largest cost.
+    Ref<GameObject> missionHud_;
+    Ref<MissionStatementListener> mission_;
     double blockedSince_ = 0, edgeUntil_ = -1;
     // Getting unstuck: the furthest it got, when, and a back-up under way.
     float bestProgress_ = 0;

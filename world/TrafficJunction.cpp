@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/time.h"
 #include "world/TrafficVehicle.h"
 
 namespace kb::PedestrianSystem {
@@ -23,7 +24,18 @@ const std::vector<TrafficJunction*>& TrafficJunction::All() {
     return Zones();
 }
 
+Vec3 TrafficJunction::Centre() {
+    const int frame = Time::frameCount();
+    if (frame != centreFrame_) {
+        centre_ = transform()->position();
+        centre_.y = 0;
+        centreFrame_ = frame;
+    }
+    return centre_;
+}
+
 void TrafficJunction::OnEnable() {
+    centreFrame_ = -1;  // it may have moved while switched off
     Zones().push_back(this);
 }
 

@@ -29,6 +29,15 @@ class TrafficJunction : public Component {
 
     // Every enabled zone on an active object.
     static const std::vector<TrafficJunction*>& All();
+
+    // The zone's centre on the ground, read from its Transform once a frame:
+    // every car asks every zone each frame, and a world position walks the
+    // whole parent chain.
+    Vec3 Centre();
+
+  private:
+    Vec3 centre_;
+    int centreFrame_ = -1;
 };
 
 }  // namespace kb::PedestrianSystem

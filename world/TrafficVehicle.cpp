@@ -103,8 +103,7 @@ bool TrafficVehicle::JunctionsLetPass(float step) {
     const Footprint me = footprint();
     bool pass = true;
     for (TrafficJunction* j : TrafficJunction::All()) {
-        Vec3 c = j->transform()->position();
-        c.y = 0;
+        const Vec3 c = j->Centre();
         const float d = Distance(me.centre, c);
         const bool towards = Dot(c - me.centre, me.forward) > 0;
         const bool inside = d - me.halfLength < j->radius;
