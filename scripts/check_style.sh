@@ -6,7 +6,8 @@
 #      the game, engine and front ends (tests, benchmarks and fuzz targets are
 #      left to the compiler's warnings), in parallel, within a time budget.
 # Usage: scripts/check_style.sh [build dir with compile_commands.json]
-#   KB_TIDY_BUDGET  seconds clang-tidy may take in all (default 600)
+#   KB_TIDY_BUDGET  seconds clang-tidy may take in all (default 1200: about
+#                   300 files at several seconds each, on a small machine)
 #   KB_TIDY_JOBS    parallel clang-tidy processes (default: processors)
 #   KB_TIDY=0       formatting only
 set -euo pipefail
@@ -38,7 +39,7 @@ if [ ! -f "$build/compile_commands.json" ]; then
     exit 1
 fi
 mapfile -t sources < <(git ls-files -- '*.cpp' ':!:tests/**' ':!:bench/**' ':!:fuzz/**')
-budget="${KB_TIDY_BUDGET:-600}"
+budget="${KB_TIDY_BUDGET:-1200}"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 start=$SECONDS

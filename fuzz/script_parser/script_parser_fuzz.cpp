@@ -1,8 +1,8 @@
 // Any script text: parsing never throws; a refused script holds no action; an
 // accepted one runs every action it reaches without a JSON type error (each
 // argument was checked when it was parsed).
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 
