@@ -16,7 +16,8 @@ KB_REFLECT(DisplayedPath) {
         .field("agent", &DisplayedPath::agent)
         .field("raise", &DisplayedPath::raise)
         .field("spacing", &DisplayedPath::spacing)
-        .field("width", &DisplayedPath::width);
+        .field("width", &DisplayedPath::width)
+        .field("hideWithin", &DisplayedPath::hideWithin);
 }
 
 namespace {
@@ -99,7 +100,11 @@ void DisplayedPath::Update() {
     std::vector<Vec3> corners = a->path().corners;
     if (corners.size() < 2) return;
     corners[0] = transform()->position();
-    l->SetPositions(Ribbon(corners));
+    std::vector<Vec3> ribbon = Ribbon(corners);
+    float length = 0;
+    for (size_t i = 1; i < ribbon.size(); ++i) length += Distance(ribbon[i], ribbon[i - 1]);
+    l->setEnabled(length >= hideWithin);
+    l->SetPositions(ribbon);
     l->flat = true;
     l->startWidth = width;
     l->endWidth = width;

@@ -34,6 +34,10 @@ class DisplayedPath : public Component {
     float raise = 0.08f;   // scene setting: metres above the road surface
     float spacing = 3.0f;  // scene setting: metres between the ribbon's points
     float width = 5.0f;    // scene setting: the ribbon's width
+    // Scene setting: a ribbon shorter than this many metres is put away (its
+    // points still laid): the bus has arrived, and a stub of paint under the
+    // door while the people board only hides the kerb.
+    float hideWithin = 15.0f;
 
     void Start() override;
     void Update() override;

@@ -84,6 +84,29 @@ TEST_F(GuideLineTest, StraightAcrossOpenMeshTheLineRunsFromTheStopToTheBus) {
     engine.Frame(0.02f);
     EXPECT_NEAR(a->GetPosition(a->positionCount() - 1).z, 25, 0.5f);
     EXPECT_NEAR(b->GetPosition(b->positionCount() - 1).z, 25, 0.5f);
+    EXPECT_TRUE(a->enabled());
+}
+
+// Arrived: a few metres from its stop the ribbon is put away (no stub of
+// paint under the door while people board), laid still, and back once the
+// bus is further off than the guide's reach.
+TEST_F(GuideLineTest, CloseToItsStopTheRibbonIsPutAwayAndComesBackFurtherOff) {
+    auto* shown = MakeGuide<kb::DisplayedPath>({-10, 0, -20});
+    auto* line = shown->GetComponent<kb::LineRenderer>();
+    const struct {
+        kb::Vec3 bus;
+        bool drawn;
+    } cases[] = {
+        {{10, 0, 20}, true}, {{-10, 0, -12}, false}, {{-10, 0, 0}, true}, {{-12, 0, -19}, false}};
+    for (const auto& c : cases) {
+        bus->setPosition(c.bus);
+        engine.Frame(0.02f);
+        const float away = kb::Distance(c.bus, {-10, 0, -20});
+        SCOPED_TRACE(std::to_string(away) + " m from the stop");
+        EXPECT_EQ(line->enabled(), c.drawn);
+        ASSERT_GE(line->positionCount(), 2) << "laid all the same";
+        EXPECT_NEAR(line->GetPosition(line->positionCount() - 1).z, c.bus.z, 0.5f);
+    }
 }
 
 }  // namespace
