@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -56,6 +57,13 @@ bool InRange(int i, size_t n) {
     return i >= 0 && static_cast<size_t>(i) < n;
 }
 }  // namespace
+
+void Prefs_Data::AddGoldCoins(int amount) {
+    long long sum = static_cast<long long>(goldCoins) + amount;
+    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max());
+    goldCoins = static_cast<int>(sum);
+}
 
 int GameData::GetlastUnlockedLevel() const {
     return LastUnlockedOf(levelUnlocked);

@@ -71,6 +71,11 @@ struct Prefs_Data {
     int scheduledNotificationId = -1;
     Controls SelectedControltype = Controls::Touch;
 
+    // Adds `amount` coins, held at the int's range: a stored balance near the
+    // top (a hand-edited record, years of play) must not wrap to a negative
+    // one that then refuses every purchase.
+    void AddGoldCoins(int amount);
+
     // ---- progress of the current mode (gamedata[lastSelectedGameMode]) ----
     int Get_LastUnlockedLevelofCurrentGameMode() const;
     int Get_LastUnlockedLevelOfGameMode(int _mode) const;

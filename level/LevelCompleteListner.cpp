@@ -134,7 +134,7 @@ void LevelCompleteListner::SetRewards(int objectiveBonus, int headshotBonus) {
 }
 
 void LevelCompleteListner::RewardPlayer() {
-    if (DB* db = Toolbox::DB()) db->Prefs().goldCoins += coinsReward;
+    if (DB* db = Toolbox::DB()) db->Prefs().AddGoldCoins(coinsReward);
     coinsReward = 0;
 }
 

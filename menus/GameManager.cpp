@@ -256,7 +256,7 @@ void GameManager::Instantiate_CoinEffect() {
 // ---- economy and ads ----
 
 void GameManager::Freecoins_Onwatchvieo() {
-    if (DB* db = Toolbox::DB()) db->Prefs().goldCoins += Constants::rewardedVideo_FreeCoinsReward;
+    if (DB* db = Toolbox::DB()) db->Prefs().AddGoldCoins(Constants::rewardedVideo_FreeCoinsReward);
     if (UIManager* ui = Toolbox::UIManager()) ui->UpdateTxts();
 }
 

@@ -1,7 +1,5 @@
 #include "menus/MainMenuListner.h"
 
-#include <limits>
-
 #include "ads/MediationHandler.h"
 #include "core/Constants.h"
 #include "core/DB.h"
@@ -71,11 +69,7 @@ void HideAdBreak() {
 
 void GiveVideoCoins() {
     HideAdBreak();
-    if (DB* db = Toolbox::DB()) {
-        int& coins = db->Prefs().goldCoins;
-        coins = coins > std::numeric_limits<int>::max() - 100 ? std::numeric_limits<int>::max()
-                                                              : coins + 100;
-    }
+    if (DB* db = Toolbox::DB()) db->Prefs().AddGoldCoins(100);
     if (UIManager* ui = Toolbox::UIManager()) ui->UpdateTxts();
 }
 

@@ -66,7 +66,7 @@ void PlayerTriggerListener::OnTriggerEnter(Collider& other) {
         g->SetActive(false);
     } else if (tag == "Coins") {
         ++Totalcoins;
-        if (DB* db = Toolbox::DB()) db->Prefs().goldCoins += Totalcoins;
+        if (DB* db = Toolbox::DB()) db->Prefs().AddGoldCoins(Totalcoins);
         Play([](SoundsManager& s) { return s.singleCoinsSound.get(); });
         g->SetActive(false);
         LevelsData* d = GameplayController::LevelData();

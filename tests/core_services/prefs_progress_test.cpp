@@ -1,6 +1,7 @@
 // The progress rules other screens apply through the saved record.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -195,6 +196,29 @@ TEST(PrefsProgress, IndicesOutsideTheRecordAreHarmless) {
     EXPECT_EQ(p.Get_LengthOfLevelsOfCurrentGameMode(), 0);
     EXPECT_FALSE(p.AreAllLevelsUnlocked());
     EXPECT_EQ(p.gamedata[0].levelUnlocked, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// Coins earned or spent are held at the range of the stored number: a balance
+// near the top (a hand-edited record) must not wrap round to a debt.
+TEST(GoldCoins, GainsAndLossesAreHeldAtTheRangeOfTheStoredNumber) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int balance, amount, expected;
+    } cases[] = {
+        {0, 100, 100},      {250, -200, 50},      {kMax - 50, 100, kMax},
+        {kMax, kMax, kMax}, {kMax, -1, kMax - 1}, {kMin + 5, -10, kMin},
+    };
+    for (const Case& c : cases) {
+        kb::Prefs_Data p;
+        p.goldCoins = c.balance;
+        p.AddGoldCoins(c.amount);
+        EXPECT_EQ(p.goldCoins, c.expected) << c.balance << " + " << c.amount;
+    }
 }
 
 }  // namespace
