@@ -1,6 +1,7 @@
 // The interface drawn over an empty world: fills cover the part of the image
 // their method and amount say, group alpha fades a whole subtree, 9-slicing
 // keeps corners, and the layout scales with the window.
+#include "platform/minimap.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 #include "tests/sdl_render/gl_fixture.h"
@@ -121,6 +122,44 @@ TEST_F(UiDrawTest, TextIsDrawnInsideItsRectangleAndScalesWithTheCanvas) {
     kb::Vec2 one = kb::UI::MeasureText("W", "", 40, 0), two = kb::UI::MeasureText("WW", "", 40, 0);
     EXPECT_GT(two.x, one.x * 1.8f);
     EXPECT_GT(one.y, 40.f);
+}
+
+// However the interface is gathered into draws, what lies above shows: a
+// panel, a masked square, the map view (drawn in the middle of the interface)
+// and a square over the map, each seen where it is the topmost.
+TEST_F(UiDrawTest, LayersKeepTheirOrderAroundAMaskAndTheMapView) {
+    Square(300)->color = {1, 0, 0, 1};
+    auto* mask = kb::UI::CreateElement("Mask", canvas);
+    mask->GetComponent<kb::RectTransform>()->sizeDelta = {200, 200};
+    mask->AddComponent<kb::RectMask>();
+    auto* masked = kb::UI::CreateElement("Masked", mask);
+    masked->GetComponent<kb::RectTransform>()->sizeDelta = {400, 400};
+    masked->AddComponent<kb::Image>()->color = {0, 1, 0, 1};
+    kb::Image* frame = Square(100);
+    auto* view = kb::GameObject::Create("MapView")->AddComponent<kb::MinimapView>();
+    view->viewportElement = frame->rectTransform();
+    view->backgroundColor = {0, 0, 1, 1};
+    Square(40);
+    Frame f = Render();
+    auto near = [](Rgb p, int r, int g, int b) {
+        return std::abs(p.r - r) < 40 && std::abs(p.g - g) < 40 && std::abs(p.b - b) < 40;
+    };
+    struct Case {
+        int dx;
+        int r, g, b;
+        const char* what;
+    } cases[] = {
+        {0, 255, 255, 255, "the square over the map"},
+        {35, 0, 0, 255, "the map"},
+        {75, 0, 255, 0, "the masked square"},
+        {125, 255, 0, 0, "the panel beyond the mask"},
+        {-125, 255, 0, 0, "the panel beyond the mask, left"},
+    };
+    for (const Case& c : cases) {
+        Rgb p = Offset(f, c.dx, 0);
+        EXPECT_TRUE(near(p, c.r, c.g, c.b))
+            << c.what << " at " << c.dx << ": " << p.r << "," << p.g << "," << p.b;
+    }
 }
 
 }  // namespace
