@@ -124,9 +124,13 @@ HALO = [1.0, 0.88, 0.6, 1]
 def halo(name, pos, size, amin=(0.5, 0.5), color=HALO):
     """A soft light that breathes behind a call to action (alpha back and
     forth): a light warm colour with a soft edge, so over the night-blue
-    panels it reads as light, never as a muddy border."""
+    panels it reads as light, never as a muddy border. `size` is the
+    button's: the glow texture fades over the outer 32 units of its slices
+    and is flat inside them, so it reaches exactly 32 units past the button
+    and its flat middle stays hidden under it (a wider one shows the flat
+    part as a dull band round the button)."""
     w, h = size
-    return obj(name, [rect(amin, pos=pos, size=(w + 60, h + 60)),
+    return obj(name, [rect(amin, pos=pos, size=(w + 64, h + 64)),
                       img(color, "builtin/glow", False, imageType=1),
                       {"type": "UITweenAnimationHandler", "EnableAlpha": True,
                        "_alpha": {"Start": 0.3, "End": 0.85, "time": 0.9, "delay": 0.2,

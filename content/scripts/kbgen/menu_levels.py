@@ -63,7 +63,7 @@ def level_selection():
                                    txt("Finish a level to open the next one", 32, SOFT, MC,
                                        False)]),
                    view,
-                   halo("PlayGlow", (-230, 110), (396, 166), (1, 0)),
+                   halo("PlayGlow", (-230, 110), (360, 130), (1, 0)),
                    button("Play", "ls_play", "PLAY", [call("levelsel", "OnPress_Play")],
                           rect((1, 0), pos=(-230, 110), size=(360, 130)), ORANGE, 60),
                ], oid="levelsel", active=False)

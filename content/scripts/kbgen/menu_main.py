@@ -31,7 +31,7 @@ def promo_icon():
 def main_menu():
     m = "mainmenu"
     side = obj("Buttons", [rect((0, 0.5), pos=(420, -60), size=(600, 700))], [
-        halo("PlayGlow", (0, -80), (596, 186), (0.5, 1)),
+        halo("PlayGlow", (0, -80), (560, 150), (0.5, 1)),
         button("Play", "mm_play", "PLAY", [call(m, "OnPress_Next")],
                rect((0.5, 1), pos=(0, -80), size=(560, 150)), ORANGE, 72),
         button("Vehicles", "mm_shop", "GARAGE", [call(m, "On_Press_Shop")],
