@@ -299,7 +299,7 @@ def shop_canvas():
         buttons.append(b)
         items.append({"itemButton": {"ref": oid}, "lockState": 1 if price == 0 else 0,
                       "costToUnlock": price, "unlockKey": UNLOCK_KEYS[i]})
-    shop = obj("Shop", [stretch(), img([0.04, 0.07, 0.14, 0.94]),
+    shop = obj("Shop", [stretch(), img([0.04, 0.07, 0.14, 1]),
                         {"type": "WENShop", "moneyText": {"ref": "zz_money"},
                          "moneyTextSuffix": "$", "moneyKey": "Money", "shopItems": items,
                          "currentItemKey": "CurrentPlayer"},
