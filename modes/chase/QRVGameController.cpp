@@ -275,8 +275,12 @@ void QRVGameController::GameOver(float delay) {
 
 Routine QRVGameController::GameOverAfter(float delay) {
     if (delay > 0) co_await WaitForSeconds{delay};
+    // The result card stands alone: the run's health bar and minimap would
+    // show through its dimmer, the minimap touching the card's corner.
     modes::Show(pauseCanvas.get(), false);
     modes::Show(gameCanvas.get(), false);
+    modes::Show(healthCanvas.get(), false);
+    if (Transform* m = miniMap.get()) m->gameObject()->SetActive(false);
     if (!paid_) {
         paid_ = true;
         Settings::SetInt(moneyKey, modes::AddClamped(Settings::GetInt(moneyKey, 0), score));
