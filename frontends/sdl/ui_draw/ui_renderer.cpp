@@ -81,8 +81,6 @@ void UiRenderer::Shutdown() {
     vao_ = vbo_ = 0;
     fonts_.Release();
     batch_.clear();
-    runs_.clear();
-    runStart_ = 0;
 }
 
 void UiRenderer::InstallTextMeasurer() {
@@ -122,12 +120,10 @@ void UiRenderer::Begin(int w, int h) {
     text_ = false;
     clipOn_ = false;
     batch_.clear();
-    runs_.clear();
-    runStart_ = 0;
 }
 
 void UiRenderer::End() {
-    Submit();
+    Flush();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -135,52 +131,25 @@ void UiRenderer::End() {
     glUseProgram(0);
 }
 
-// A change of texture, program or clip closes the vertices gathered since the
-// last change into a run; nothing is drawn yet. Submit uploads every run of
-// the frame in one buffer and draws them in order: a buffer refilled for each
-// small run made the driver keep a fresh copy per run in flight, which was
-// most of the game's memory on a software rasteriser.
 void UiRenderer::Flush() {
-    if (batch_.size() == runStart_) return;
-    Run run;
-    run.first = static_cast<GLint>(runStart_);
-    run.count = static_cast<GLsizei>(batch_.size() - runStart_);
-    run.texture = texture_ ? texture_ : textures_->White().id;
-    run.text = text_;
-    run.clipOn = clipOn_;
-    run.clip = clip_;
-    runs_.push_back(run);
-    runStart_ = batch_.size();
-}
-
-void UiRenderer::Submit() {
-    Flush();
-    if (!runs_.empty()) {
-        glBindVertexArray(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
-                     batch_.data(), GL_STREAM_DRAW);
-        glActiveTexture(GL_TEXTURE0);
-        for (const Run& run : runs_) {
-            glBindTexture(GL_TEXTURE_2D, run.texture);
-            glUseProgram(programs_[run.text ? 1 : 0]);
-            if (run.clipOn) {
-                glEnable(GL_SCISSOR_TEST);
-                const UIRect& c = run.clip;
-                int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
-                int x1 = static_cast<int>(std::ceil(c.xMax())),
-                    y1 = static_cast<int>(std::ceil(c.yMax()));
-                glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
-            } else {
-                glDisable(GL_SCISSOR_TEST);
-            }
-            glDrawArrays(GL_TRIANGLES, run.first, run.count);
-            ++drawCalls_;
-        }
+    if (batch_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
+                 batch_.data(), GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_ : textures_->White().id);
+    glUseProgram(programs_[text_ ? 1 : 0]);
+    if (clipOn_) {
+        glEnable(GL_SCISSOR_TEST);
+        int x0 = static_cast<int>(std::floor(clip_.x)), y0 = static_cast<int>(std::floor(clip_.y));
+        int x1 = static_cast<int>(std::ceil(clip_.xMax())),
+            y1 = static_cast<int>(std::ceil(clip_.yMax()));
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
     }
-    runs_.clear();
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    ++drawCalls_;
     batch_.clear();
-    runStart_ = 0;
 }
 
 void UiRenderer::Use(GLuint texture, bool text) {
@@ -420,8 +389,7 @@ void UiRenderer::DrawMinimap(MinimapView& view, SceneRenderer& scene, int window
     y0 = std::clamp(y0, 0, windowH);
     y1 = std::clamp(y1, 0, windowH);
     if (x1 - x0 < 2 || y1 - y0 < 2) return;
-    // What lies under the map is drawn before the map's own view.
-    Submit();
+    Flush();
     ViewSetup v;
     Transform* t = view.transform();
     v.position = t->position();

@@ -65,8 +65,7 @@ class UiRenderer {
     void End();
     void Use(GLuint texture, bool text);
     void Clip(bool on, const UIRect& r);
-    void Flush();   // closes the current run
-    void Submit();  // draws every run so far
+    void Flush();
     void Quad(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, Vec2 uv0, Vec2 uv2, Color c);
     void Tri(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
     void DrawImage(const UI::DrawItem& item);
@@ -85,18 +84,7 @@ class UiRenderer {
     // make every image pixel pay for the text's filtering on a software rasteriser.
     GLuint programs_[2] = {}, vao_ = 0, vbo_ = 0;
     GLint locScreen_[2] = {-1, -1};
-    // One run of triangles drawn with one texture, program and clip.
-    struct Run {
-        GLint first = 0;
-        GLsizei count = 0;
-        GLuint texture = 0;
-        bool text = false;
-        bool clipOn = false;
-        UIRect clip;
-    };
-    std::vector<Vertex> batch_;  // the frame's vertices so far, runs_ in order
-    std::vector<Run> runs_;
-    size_t runStart_ = 0;              // the first vertex of batch_ in no run yet
+    std::vector<Vertex> batch_;
     std::vector<UI::DrawItem> items_;  // the interface Collect read, for Draw
     bool collected_ = false;
     GLuint texture_ = 0;
