@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the game's generated content: the first scene, the menu scene, the
 level scenes, the bus prefabs and data, the driving camera rig, the
-materials and the asset catalog. The scene files are long and regular
-(fifteen level tiles, six mode cards, six buses), so they are made by the
-modules of kbgen/ rather than by hand; the scene build order is hand-kept
-in content/scenes/build_list.json, which this reads and never writes.
+materials, the asset catalog and the painted road and sign textures. The
+scene files are long and regular (fifteen level tiles, six mode cards, six
+buses), so they are made by the modules of kbgen/ rather than by hand; the
+scene build order is hand-kept in content/scenes/build_list.json, which this
+reads and never writes.
 
 Run from anywhere after changing a module:
     python3 content/scripts/make_content.py            (into content/)
@@ -27,6 +28,7 @@ from kbgen.build_list import build_list  # noqa: E402
 from kbgen.camera_rig import write_camera_rig  # noqa: E402
 from kbgen.catalog import write_catalog  # noqa: E402
 from kbgen.chase import write_chase  # noqa: E402
+from kbgen.env_textures import write_env_textures  # noqa: E402
 from kbgen.hud import write_hud  # noqa: E402
 from kbgen.level_scenes import write_level_scenes  # noqa: E402
 from kbgen.materials import write_materials  # noqa: E402
@@ -64,6 +66,7 @@ def main():
     write_materials()
     write_catalog()
     write_promo_icons()
+    write_env_textures()
 
 
 if __name__ == "__main__":

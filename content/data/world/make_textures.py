@@ -18,7 +18,7 @@ import zlib
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "prefabs", "env")
 
 
-def write_png(name, w, h, pixels):
+def write_png(name, w, h, pixels, out=OUT):
     """pixels: rows of (r, g, b, a) floats in 0..1, top row first."""
     raw = bytearray()
     for row in pixels:
@@ -32,7 +32,7 @@ def write_png(name, w, h, pixels):
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(os.path.join(OUT, name), "wb") as f:
+    with open(os.path.join(out, name), "wb") as f:
         f.write(png)
 
 
@@ -213,20 +213,24 @@ def marker(u, v, x, y):
     return (0.35, 1.0, 0.45, min(a, 1.0))
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    write_png("road.png", 256, 256, paint(256, 256, road))
-    write_png("zebra.png", 64, 64, paint(64, 64, zebra))
-    write_png("dirt.png", 256, 256, paint(256, 256, dirt))
-    write_png("dirt_patch.png", 128, 128, paint(128, 128, dirt_patch))
-    write_png("fence.png", 64, 64, paint(64, 64, fence))
-    write_png("planks.png", 128, 128, paint(128, 128, planks))
-    write_png("bay.png", 128, 256, paint(128, 256, bay))
-    write_png("finish.png", 64, 64, paint(64, 64, finish))
-    write_png("sign80.png", 128, 128, paint(128, 128, sign80))
-    write_png("stop_sign.png", 128, 128, paint(128, 128, stop_sign))
-    write_png("marker.png", 64, 128, paint(64, 128, marker))
-
+def main(out=OUT):
+    """Writes every texture into `out` (the content's prefabs/env/ by default;
+    content/scripts/make_content.py calls this too, into its own output)."""
+    os.makedirs(out, exist_ok=True)
+    for name, w, h, painter in [
+        ("road.png", 256, 256, road),
+        ("zebra.png", 64, 64, zebra),
+        ("dirt.png", 256, 256, dirt),
+        ("dirt_patch.png", 128, 128, dirt_patch),
+        ("fence.png", 64, 64, fence),
+        ("planks.png", 128, 128, planks),
+        ("bay.png", 128, 256, bay),
+        ("finish.png", 64, 64, finish),
+        ("sign80.png", 128, 128, sign80),
+        ("stop_sign.png", 128, 128, stop_sign),
+        ("marker.png", 64, 128, marker),
+    ]:
+        write_png(name, w, h, paint(w, h, painter), out)
 
 if __name__ == "__main__":
     main()
