@@ -2,6 +2,7 @@
 
 #include "core/Toolbox.h"
 #include "level/GameplayController.h"
+#include "level/HUDListner.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 
@@ -26,6 +27,13 @@ void DrivingView(GameplayController* gc, bool on) {
         cam->setEnabled(on);
 }
 
+// The gauge, level, coins, health bar and map go with the controls, as in the
+// fly-by and the door view: the cutscene's own camera is not the driving view
+// they describe, and a speed of 0 over the sweep reads as a frozen game.
+void DrivingHud(bool on) {
+    if (HUDListner* hud = Toolbox::HUDListner()) hud->Set_PlayerStatus(on);
+}
+
 }  // namespace
 
 void CutsceneTrigger::OnTriggerEnter(Collider& other) {
@@ -36,6 +44,7 @@ void CutsceneTrigger::OnTriggerEnter(Collider& other) {
         DrivingView(gc, false);
         gc->HUD_Status(false);
     }
+    DrivingHud(false);
     if (GameObject* c = Cutsceneobj.get()) c->SetActive(true);
     cutscenestart = true;
 }
@@ -47,6 +56,7 @@ void Cutscenehandler::AnimationEnd() {
         DrivingView(gc, true);
         gc->HUD_Status(true);
     }
+    DrivingHud(true);
     gameObject()->SetActive(false);
 }
 

@@ -183,6 +183,7 @@ TEST_F(RouteViewsTest, ACutsceneHoldsTheBusUntilItsAnimationEndsAndAnEndlessOneK
         EXPECT_TRUE(rb->isKinematic);
         EXPECT_FALSE(drivingView->enabled());
         EXPECT_TRUE(gc->hold.controlsHidden());
+        EXPECT_FALSE(Shown(hud->PlayerHudCanvas)) << "no gauge over the cutscene's camera";
         Frames(50 * 6);
         if (ends) {
             EXPECT_TRUE(log.Contains("endcutscene"));
@@ -190,6 +191,7 @@ TEST_F(RouteViewsTest, ACutsceneHoldsTheBusUntilItsAnimationEndsAndAnEndlessOneK
             EXPECT_FALSE(rb->isKinematic);
             EXPECT_TRUE(drivingView->enabled());
             EXPECT_FALSE(gc->hold.controlsHidden()) << gc->hold.Describe();
+            EXPECT_TRUE(Shown(hud->PlayerHudCanvas));
             // Leaving and entering again plays nothing more.
             rb->setPosition(trigger->transform()->position() + kb::Vec3{0, 0, 60});
             Frames(2);
@@ -200,6 +202,7 @@ TEST_F(RouteViewsTest, ACutsceneHoldsTheBusUntilItsAnimationEndsAndAnEndlessOneK
             EXPECT_TRUE(obj->activeSelf());
             EXPECT_TRUE(rb->isKinematic) << "held until an end that never comes";
             EXPECT_TRUE(gc->hold.controlsHidden());
+            EXPECT_FALSE(Shown(hud->PlayerHudCanvas));
         }
         kb::Object::Destroy(trigger);
         Frames(1);
