@@ -176,6 +176,12 @@ def minimap_and_buttons():
     return [frame, camera, music, reset]
 
 
+# The speed gauge's centre from the bottom middle of the 1920x1080 layout, and
+# its size against the 330 units it is drawn in.
+GAUGE_AT = (-300, 178)
+GAUGE_SCALE = 0.88
+
+
 def speed_gauge():
     """0 km/h at the left, 90 at the top, 180 at the right: the needle turns one
     degree per unit, as the HUD turns it."""
@@ -203,7 +209,9 @@ def speed_gauge():
             [label("Arrow", glyph, 28, NAVY, box=(50, 36))], oid=oid, active=False)
         for name, oid, x, glyph in [("LeftLamp", "h_lampl", -52, "\u2190"),
                                     ("RightLamp", "h_lampr", 52, "\u2192")]]
-    return obj("SpeedGauge", [rect((0.5, 0), pos=(0, 190), size=(330, 330))], [
+    # Left of the bus, not over it: from the driving camera the bus's back (its
+    # brake lamps and indicators) fills the bottom middle of the screen.
+    return obj("SpeedGauge", [rect((0.5, 0), pos=GAUGE_AT, size=(330, 330))], [
         shape("Shadow", (0, -8), (380, 380), [0, 0, 0, 0.55], "builtin/shadow"),
         shape("Face", (0, 0), (330, 330), [0.04, 0.07, 0.13, 0.88], "builtin/circle"),
         shape("Rim", (0, 0), (330, 330), [0.55, 0.65, 0.8, 1], "builtin/ring"),
@@ -212,7 +220,7 @@ def speed_gauge():
         shape("Hub", (0, 0), (38, 38), [0.85, 0.9, 1, 1], "builtin/circle"),
         obj("Speed", [rect(pos=(0, -62), size=(200, 70)), txt("0", 62)], oid="h_speed"),
         obj("Unit", [rect(pos=(0, -108), size=(160, 34)), txt("KM/H", 24, SOFT)], oid="h_unit"),
-    ])
+    ], scale=[GAUGE_SCALE, GAUGE_SCALE, 1])
 
 
 def engine_button():
@@ -224,7 +232,8 @@ def engine_button():
                                     "easeType": "InOutSine"}}], oid="h_enginehint")
     # The sprite is swapped by the HUD: a ring while the engine is off (with the
     # hint breathing round it), a lit disc while it runs.
-    return tap("EngineButton", "h_engine", rect((0.5, 0), pos=(-300, 285), size=(150, 150)),
+    # Above the gauge and clear of the parking and refuel bars.
+    return tap("EngineButton", "h_engine", rect((0.5, 0), pos=(-360, 470), size=(150, 150)),
                GREEN, [call(H, "OnPress_Engine")],
                [hint] + glyph + [label("Caption", "ENGINE", 24, WHITE, (0, -100), (160, 36))],
                sprite="builtin/ring")
@@ -289,7 +298,7 @@ def steering_wheel():
 
 
 def indicator(name, oid, x, glyph, op):
-    return obj(name, [rect((0.5, 0), pos=(x, 75), size=(96, 96)), img(BACK, "builtin/circle"),
+    return obj(name, [rect((0.5, 0), pos=(x, 60), size=(96, 96)), img(BACK, "builtin/circle"),
                       {"type": "Toggle", "isOn": False, "graphic": {"ref": oid + "_lit"},
                        "navigation": 0,
                        "onValueChanged": {"calls": [call(H, op, dynamic=True)]}}], [
@@ -322,8 +331,9 @@ def controls():
               [0.06, 0.3, 0.14, 1], "GAS", "onpress_Gas", "onpress_ReleaseGas",
               (110, 70, 30, -10, -50)),
         nos, horn,
-        indicator("LeftIndicator", "h_indl", -215, "\u2190", "left_Indicatior"),
-        indicator("RightIndicator", "h_indr", 215, "\u2192", "right_Indicatior"),
+        # Either side of the bus's back, just under it.
+        indicator("LeftIndicator", "h_indl", -135, "\u2190", "left_Indicatior"),
+        indicator("RightIndicator", "h_indr", 135, "\u2192", "right_Indicatior"),
     ], oid="h_controls", active=False)
 
 
