@@ -121,14 +121,22 @@ def wheels(M, oid):
     return out, refs
 
 
+def no_shadow(o):
+    """The part casts no shadow: a bar floating over a car is read, not lit."""
+    for c in o["components"]:
+        if c["type"] == "MeshRenderer":
+            c["castShadows"] = False
+    return o
+
+
 def health_bar(M, oid):
     """A bar over the car, in the world: "HealthBar/Empty/Full" is stretched
     from its left end to the health left."""
     return group("HealthBar", (0, 2.2, 2.6), [
         group("Empty", (0, 0, 0), [
-            part("Back", "box", M["bar_back"], (0, 0, 0), (2.2, 0.25, 0.05)),
+            no_shadow(part("Back", "box", M["bar_back"], (0, 0, 0), (2.2, 0.25, 0.05))),
             group("Full", (-1.05, 0, -0.03), [
-                part("Fill", "box", M["bar_red"], (1.05, 0, 0), (2.1, 0.18, 0.05))],
+                no_shadow(part("Fill", "box", M["bar_red"], (1.05, 0, 0), (2.1, 0.18, 0.05)))],
                 oid=oid + "_full")])], oid=oid + "_bar")
 
 
