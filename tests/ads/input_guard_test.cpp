@@ -2,11 +2,11 @@
 // devices report, whether the card is up, and what the game may see.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "engine/ads/ad_input_guard.h"
+#include "tests/support/case_name.h"
 
 namespace {
 
@@ -135,12 +135,6 @@ TEST_P(AdInputGuardTest, TheGameSeesOnlyWhatTheCardLeavesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, AdInputGuardTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string s;
-                             for (const char* c = info.param.name; *c; ++c)
-                                 s += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             return s;
-                         });
+INSTANTIATE_TEST_SUITE_P(Frames, AdInputGuardTest, ::testing::ValuesIn(kCases), kbtest::CaseName());
 
 }  // namespace

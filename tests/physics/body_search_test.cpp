@@ -3,10 +3,10 @@
 // looks only at objects that hold a registered body, so each case checks that
 // the right body (or none) is found: the collider falls with a dynamic body it
 // belongs to and stays put when it is static.
-#include <cctype>
 #include <string>
 
 #include "physics_fixture.h"
+#include "tests/support/case_name.h"
 
 using namespace kb;
 using namespace kbtest;
@@ -52,12 +52,6 @@ TEST_P(BodySearchTest, AColliderMovesWithTheBodyItBelongsTo) {
         EXPECT_NEAR(drop, 0.f, 1e-5f) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Owners, BodySearchTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Owners, BodySearchTest, ::testing::ValuesIn(kCases), kbtest::CaseName());
 
 }  // namespace

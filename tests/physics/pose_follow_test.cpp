@@ -3,10 +3,10 @@
 // change (a parent or grandparent moved, turned or scaled, a new parent, a
 // move undone before the step) must still reach the world's copy, and an
 // untouched chain must stay where it was.
-#include <cctype>
 #include <string>
 
 #include "physics_fixture.h"
+#include "tests/support/case_name.h"
 
 using namespace kb;
 using namespace kbtest;
@@ -125,12 +125,6 @@ TEST_P(PoseFollowTest, ColliderPoseAndRaysFollowTheChain) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, PoseFollowTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Chains, PoseFollowTest, ::testing::ValuesIn(kCases), kbtest::CaseName());
 
 }  // namespace

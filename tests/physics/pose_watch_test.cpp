@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/pose_watch.h"
+#include "tests/support/case_name.h"
 
 using namespace kb;
 using kb::physics_detail::PoseWatch;
@@ -145,12 +146,6 @@ TEST_F(PoseWatchTest, AChangeInsideAPassIsSeenAtTheNext) {
     EXPECT_TRUE(Stale(pw, wb, b->transform()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, PoseWatchTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Changes, PoseWatchTest, ::testing::ValuesIn(kCases), kbtest::CaseName());
 
 }  // namespace

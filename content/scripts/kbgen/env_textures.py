@@ -5,15 +5,13 @@ They are painted by content/data/world/make_textures.py; writing them here as
 well means a fresh checkout has them (without them every road is drawn plain
 white) and the regeneration test names one that is stale or not checked in.
 """
-import importlib.util
 import os
+import runpy
 
 from . import common
 
 
 def write_env_textures():
     script = os.path.join(common.ROOT, "data", "world", "make_textures.py")
-    spec = importlib.util.spec_from_file_location("make_textures", script)
-    painter = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(painter)
-    painter.main(os.path.join(common._out["dir"], "prefabs", "env"))
+    painter = runpy.run_path(script, run_name="make_textures")
+    painter["main"](os.path.join(common._out["dir"], "prefabs", "env"))
