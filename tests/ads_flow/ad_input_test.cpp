@@ -1,7 +1,6 @@
 // A full-screen ad takes all input, as on a phone: the back key pressed on an
 // interstitial over the main menu reaches nothing behind it, and works again
 // once the card's close button has been tapped.
-#include <sstream>
 
 #include "tests/support/kerbside_run.h"
 
@@ -11,18 +10,6 @@ using kbtest::json;
 using kbtest::KerbsideTest;
 using kbtest::RunResult;
 using kbtest::Script;
-
-// The network's state from the nth "ads {...}" line.
-json AdsState(const RunResult& r, int nth) {
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto at = line.find("\tads {");
-        if (at == std::string::npos || nth-- > 0) continue;
-        return json::parse(line.substr(at + 5), nullptr, false);
-    }
-    return nullptr;
-}
 
 bool Shown(const RunResult& r, const std::string& path, int nth) {
     json d = r.Dump(path, nth);
@@ -50,11 +37,11 @@ TEST_F(KerbsideTest, EscapeOnAnInterstitialReachesNothingBehindItAndWorksAfterTh
     s.Quit(21);
     RunResult r = Kerbside(s, SeedPrefs() + " --ads phone");
     ASSERT_EQ(r.status, 0) << r.out;
-    json during = AdsState(r, 0);
+    json during = r.AdsState(0);
     ASSERT_TRUE(during["fullScreen"].is_object()) << r.out;
     EXPECT_EQ(during["fullScreen"]["format"], "interstitial");
     EXPECT_FALSE(Shown(r, kQuit, 0)) << "the back key reached the menu behind the ad";
-    EXPECT_TRUE(AdsState(r, 1)["fullScreen"].is_null()) << "the tap on the close button";
+    EXPECT_TRUE(r.AdsState(1)["fullScreen"].is_null()) << "the tap on the close button";
     EXPECT_FALSE(Shown(r, kQuit, 1)) << "the finger that closed the ad acts on nothing";
     EXPECT_TRUE(Shown(r, kQuit, 2)) << "after the ad the back key opens the quit question";
 }

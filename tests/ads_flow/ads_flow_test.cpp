@@ -16,18 +16,6 @@ using kbtest::Script;
 // behind them (headless runs otherwise end them at once).
 const char* const kPhone = " --ads phone";
 
-// The network's state from the nth "ads {...}" line.
-json AdsState(const RunResult& r, int nth) {
-    std::istringstream in(r.out);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto at = line.find("\tads {");
-        if (at == std::string::npos || nth-- > 0) continue;
-        return json::parse(line.substr(at + 5), nullptr, false);
-    }
-    return nullptr;
-}
-
 int Requests(const json& state, const std::string& unit) {
     if (!state.is_object() || !state["requests"].contains(unit)) return 0;
     return state["requests"][unit].get<int>();
@@ -70,7 +58,7 @@ TEST_F(KerbsideTest, FreeCoinsWithFillPayOneHundredOnceAndTakeTheCoverDown) {
     EXPECT_FALSE(CoverUp(r, 1));
     EXPECT_EQ(r.Count("QX >> give reward to user after watching rAd_H_Ecpm"), 1);
     EXPECT_EQ(r.Prefs()["goldCoins"].get<int>(), 100);
-    json s = AdsState(r, 0);
+    json s = r.AdsState(0);
     EXPECT_EQ(s["shows"]["kerbside/test/rewarded/high"].get<int>(), 1);
     EXPECT_TRUE(s["fullScreen"].is_null());
 }
@@ -78,7 +66,7 @@ TEST_F(KerbsideTest, FreeCoinsWithFillPayOneHundredOnceAndTakeTheCoverDown) {
 TEST_F(KerbsideTest, FreeCoinsWithNoFillAskThreeTiersPayNothingAndTakeTheCoverDown) {
     RunResult r = Kerbside(FreeCoins(true), SeedPrefs() + " --ads nofill");
     ASSERT_EQ(r.status, 0) << r.out;
-    json s = AdsState(r, 0);
+    json s = r.AdsState(0);
     for (const char* tier : {"high", "medium", "low"})
         EXPECT_EQ(Requests(s, std::string("kerbside/test/rewarded/") + tier), 1) << tier;
     EXPECT_TRUE(CoverUp(r, 0));
@@ -106,7 +94,7 @@ TEST_F(KerbsideTest, TheShortLoadingOverlayShowsItsInterstitialAndTheMediumBanne
     s.Quit(21);
     RunResult r = Kerbside(s, SeedPrefs() + kPhone);
     ASSERT_EQ(r.status, 0) << r.out;
-    json st = AdsState(r, 0);
+    json st = r.AdsState(0);
     ASSERT_TRUE(st["fullScreen"].is_object()) << r.out;
     EXPECT_EQ(st["fullScreen"]["format"], "interstitial");
     bool mediumTopLeft = false;
@@ -126,12 +114,12 @@ TEST_F(KerbsideTest, TheAppOpenAdAppearsAtEightSecondsAndOnlyOnce) {
     ASSERT_EQ(r.status, 0) << r.out;
     double at = r.TimeOf("Showing app open ad.");
     EXPECT_NEAR(at, 8.0, 0.1);
-    json up = AdsState(r, 0);
+    json up = r.AdsState(0);
     ASSERT_TRUE(up["fullScreen"].is_object());
     EXPECT_EQ(up["fullScreen"]["format"], "app_open");
     // The game stood still behind it; the menu came after it, and the ad is
     // not shown again there.
-    EXPECT_TRUE(AdsState(r, 1)["fullScreen"].is_null());
+    EXPECT_TRUE(r.AdsState(1)["fullScreen"].is_null());
     EXPECT_TRUE(r.Dump("Canvas/MainMenu").is_object());
     EXPECT_EQ(r.Count("Showing app open ad."), 1);
     EXPECT_EQ(r.Count("Closed app open ad"), 1);
@@ -150,10 +138,10 @@ TEST_F(KerbsideTest, AnAppOpenAdUpDuringTheSwitchToTheMenuSurvivesIt) {
     RunResult r = Kerbside(s, SeedPrefs() + " --ads no_pause");
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_TRUE(r.Dump("Canvas/MainMenu").is_object()) << "the menu has loaded";
-    json during = AdsState(r, 0);
+    json during = r.AdsState(0);
     ASSERT_TRUE(during["fullScreen"].is_object());
     EXPECT_EQ(during["fullScreen"]["format"], "app_open");
-    EXPECT_TRUE(AdsState(r, 1)["fullScreen"].is_null()) << "its close button still works";
+    EXPECT_TRUE(r.AdsState(1)["fullScreen"].is_null()) << "its close button still works";
     EXPECT_EQ(r.Count("Closed app open ad"), 1);
     json service = r.Dump("AdmobAdsManager");
     ASSERT_TRUE(service.is_object());
@@ -166,7 +154,7 @@ TEST_F(KerbsideTest, OfflineTheGameRunsWithoutAdsAndTheOfferEnds) {
     EXPECT_EQ(r.Count("QX >> Admob:AttemptingInit"), 0);
     EXPECT_FALSE(CoverUp(r, 1));
     EXPECT_EQ(r.Prefs()["goldCoins"].get<int>(), 0);
-    EXPECT_TRUE(AdsState(r, 0)["requests"].empty());
+    EXPECT_TRUE(r.AdsState(0)["requests"].empty());
 }
 
 }  // namespace

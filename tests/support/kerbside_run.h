@@ -46,6 +46,18 @@ struct RunResult {
             all.push_back(std::move(d));
         }
     }
+    // The simulated ad network's state from the nth "ads {...}" line (a
+    // script's ads dump), or null.
+    json AdsState(int nth) const {
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto at = line.find("\tads {");
+            if (at == std::string::npos || nth-- > 0) continue;
+            return json::parse(line.substr(at + 5), nullptr, false);
+        }
+        return nullptr;
+    }
     int Count(const std::string& text) const {
         int n = 0;
         for (auto at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
