@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,43 @@ TEST(SoundDecode, WavKeepsRateChannelsAndSamples) {
     ASSERT_EQ(pcm.samples.size(), 3u);
     EXPECT_NEAR(pcm.samples[1], 1.f, 0.02);
     EXPECT_NEAR(pcm.samples[2], -1.f, 0.02);
+}
+
+// A 32-bit float WAV image (format 3): the samples go in bit for bit, so a
+// file can carry NaN, infinities and values far outside -1..1.
+std::string FloatWav(int rate, const std::vector<float>& samples) {
+    std::string data;
+    for (float f : samples) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        Put32(data, bits);
+    }
+    std::string w = "RIFF";
+    Put32(w, static_cast<uint32_t>(36 + data.size()));
+    w += "WAVEfmt ";
+    Put32(w, 16);
+    Put16(w, 3);
+    Put16(w, 1);
+    Put32(w, static_cast<uint32_t>(rate));
+    Put32(w, static_cast<uint32_t>(rate * 4));
+    Put16(w, 4);
+    Put16(w, 32);
+    w += "data";
+    Put32(w, static_cast<uint32_t>(data.size()));
+    return w + data;
+}
+
+// The mixer sums its voices: one NaN would silence the whole mix and one
+// huge sample would blast it, so a decoded clip is finite and in -1..1.
+TEST(SoundDecode, FloatWavSamplesComeOutFiniteAndInRange) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> in = {0.5f, std::nanf(""), inf, -inf, 7.f, -3.f, -0.25f};
+    const std::vector<float> want = {0.5f, 0.f, 0.f, 0.f, 1.f, -1.f, -0.25f};
+    PcmBuffer pcm;
+    std::string err;
+    ASSERT_TRUE(DecodeSound(FloatWav(8000, in), pcm, err)) << err;
+    ASSERT_EQ(pcm.samples.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(pcm.samples[i], want[i]) << i;
 }
 
 std::string ReadFixture(const std::string& name) {

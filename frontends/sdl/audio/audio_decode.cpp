@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -167,8 +168,14 @@ bool DecodeSound(const std::string& bytes, PcmBuffer& out, std::string& err) {
         ok = DecodeOgg(bytes, pcm, err);
     else
         err = "neither WAV nor Ogg Vorbis";
-    if (ok) out = std::move(pcm);
-    return ok;
+    if (!ok) return false;
+    // A float WAV carries its samples as written, NaN, infinities and far
+    // out of range among them, and the mixer sums what it is given: one such
+    // sample would silence (NaN) or blast the whole mix. Keep every clip in
+    // -1..1 and finite, whatever its source.
+    for (float& s : pcm.samples) s = std::isfinite(s) ? std::clamp(s, -1.f, 1.f) : 0.f;
+    out = std::move(pcm);
+    return true;
 }
 
 bool DecodeSoundResource(const std::string& resource, PcmBuffer& out, std::string& err) {
