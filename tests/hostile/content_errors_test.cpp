@@ -357,4 +357,36 @@ TEST(ContentErrors, EveryDamagedContentFileIsReportedWithItsFileAndElement) {
     EXPECT_GT(files, 40);
 }
 
+#ifdef KB_HOSTILE_DESKTOP
+// Textures are PNG files; an image in another format the image library could
+// read is refused before it decodes anything. The first case is what a fuzzer
+// found: a 16-bit PGM whose conversion read past the library's own buffer.
+TEST(ContentErrors, ImagesThatAreNoPngAreRefusedUnread) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a 16-bit PGM",
+         std::string("P5555  5555\x09\x09\x09\x0d\x09\x09\x09\x09\x0d\x09\x09\x09\x09\x09"
+                     "555\x00\x88"
+                     "7B@S)p\xaa&R\xa3\x63\xa7\x1b",
+                     43)},
+        {"a PPM", std::string("P6 1 1 255\n\xff\x00\x00", 14)},
+        {"a BMP header", std::string("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0", 14)},
+        {"a GIF header", std::string("GIF89a\x01\x00\x01\x00", 10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> rgba = {7};
+        int w = -1, h = -1;
+        std::string err;
+        EXPECT_FALSE(kb::DecodeImage(c.bytes, rgba, w, h, err));
+        EXPECT_EQ(err, "not a PNG image");
+        EXPECT_EQ(rgba, std::vector<unsigned char>{7});
+        EXPECT_EQ(w, -1);
+    }
+}
+#endif
+
 }  // namespace

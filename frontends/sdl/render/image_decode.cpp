@@ -30,8 +30,6 @@ std::string Reason(const char* fallback) {
 // the file before the decoder sees it; then its buffer is never larger than
 // the file. (Checksums and everything else stay the decoder's to judge.)
 bool PngChunksWithinFile(const std::string& bytes, std::string& err) {
-    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 8 || bytes.compare(0, 8, kSignature, 8) != 0) return true;  // not a PNG
     size_t at = 8;
     while (at + 8 <= bytes.size()) {
         uint64_t len = 0;
@@ -55,6 +53,11 @@ bool DecodeImage(const std::string& bytes, std::vector<unsigned char>& rgba, int
                  int& height, std::string& err) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
         err = bytes.empty() ? "empty file" : "file too large";
+        return false;
+    }
+    static const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 8 || bytes.compare(0, 8, kPngSignature, 8) != 0) {
+        err = "not a PNG image";
         return false;
     }
     if (!PngChunksWithinFile(bytes, err)) return false;
