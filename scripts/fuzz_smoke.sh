@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
 # The fuzzing step of CI: builds the libFuzzer targets (the `fuzz` preset,
-# clang) and runs each one for a short, bounded time on its seed corpus, so a
-# reader that crashes on its own seeds, or on what a few seconds of mutation
-# find, fails the run. New inputs go to a scratch folder, never into the
-# repository; the input of a crash is printed and kept in the build folder.
+# clang) and runs each one on its seed corpus, so a reader that crashes on its
+# own seeds, or on what a short run of mutations finds, fails the run. New
+# inputs go to a scratch folder, never into the repository; the input of a
+# crash is printed and kept in the build folder.
 #
-#   scripts/fuzz_smoke.sh [SECONDS_PER_TARGET] [TARGET...]
+#   scripts/fuzz_smoke.sh [TARGET...]                  CI: a fixed count of inputs
+#   scripts/fuzz_smoke.sh SECONDS [TARGET...]          hunting: a time per target
 #
-# Longer runs: FUZZ_JOBS=3 scripts/fuzz_smoke.sh 600 (at most FUZZ_JOBS at once).
+# CI runs each target for the count of inputs fuzz/smoke_runs.txt gives it,
+# with seed 1: libFuzzer then tries the same inputs in the same order on every
+# machine, fast or slow, so a clean run here vouches for CI's. (A time limit
+# made CI's run depend on its machine's speed: a faster machine went past what
+# had been tried here and found what no run here had.)
+# Hunting: FUZZ_SEED=0 FUZZ_JOBS=3 scripts/fuzz_smoke.sh 600 (a fresh seed,
+# at most FUZZ_JOBS at once); a find there becomes a test and a fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-15}
-shift || true
+seconds=
+if [[ ${1:-} =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
 jobs=${FUZZ_JOBS:-1}
 build=${FUZZ_BUILD_DIR:-build/fuzz}
 
@@ -24,11 +34,29 @@ echo "== fuzz: building ${#targets[@]} targets (preset fuzz, $build)"
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
+fixed=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed=(setarch "$(uname -m)" -R)
+else
+  echo "== fuzz: cannot turn address randomisation off here; runs may differ from CI's"
+fi
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kb-fuzz-smoke.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
+# The inputs a target gets in CI: its line in fuzz/smoke_runs.txt.
+runs_of() {
+  local n
+  n=$(awk -v t="$1" '$1 == t { print $2 }' fuzz/smoke_runs.txt)
+  if [ -z "$n" ]; then
+    echo "fuzz: $1 has no line in fuzz/smoke_runs.txt" >&2
+    exit 1
+  fi
+  echo "$n"
+}
+
 run_one() {
-  local t=$1 dir="$scratch/$1"
+  local t=$1 dir="$scratch/$1" started=$SECONDS
   mkdir -p "$dir/new" "$dir/crash"
   local dict=() d
   for d in fuzz/"$t"/*.dict; do [ -e "$d" ] && dict=(-dict="$d"); done
@@ -36,15 +64,31 @@ run_one() {
   # in the target's CMakeLists.txt.
   [ -f "fuzz/$t/options" ] && while read -r o; do dict+=("$o"); done <"fuzz/$t/options"
   # -timeout: one input taking longer is a hang; -rss_limit_mb: a runaway allocation.
-  # -seed: the same mutations in the same order on every run, so a short run
-  # is the start of a longer one and a clean local run of N seconds vouches
-  # for CI's shorter one (FUZZ_SEED=0 picks a fresh seed, for hunting).
-  if "$build/fuzz/$t/fuzz_$t" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+  # -seed: the same mutations in the same order on every run (FUZZ_SEED=0
+  # picks a fresh seed, for hunting). The seeds go in by name, sorted: read
+  # as a folder they would come in the file system's order, which differs
+  # between checkouts, and that order steers what is tried after them.
+  local seeds
+  seeds=$(find "fuzz/$t/corpus" -type f | LC_ALL=C sort | paste -sd, -)
+  local budget
+  if [ -n "$seconds" ]; then
+    budget=(-max_total_time="$seconds")
+  else
+    # The count is what is checked; the time is only a guard for a machine
+    # far slower than ours (stopping early tries a prefix of the same inputs).
+    budget=(-runs="$(runs_of "$t")" -max_total_time=300)
+  fi
+  # -reload=0: the corpus folder is re-read every few seconds by default, a
+  # step that depends on the clock. "${fixed[@]}": no address randomisation,
+  # since the fuzzer's features include stack depths and compared values, and
+  # randomised addresses make two runs with one seed part ways.
+  if "${fixed[@]}" "$build/fuzz/$t/fuzz_$t" -seed="${FUZZ_SEED:-1}" "${budget[@]}" -reload=0 \
+      -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$dir/crash/" "${dict[@]}" \
-      "$dir/new" "fuzz/$t/corpus" >"$dir/log" 2>&1; then
+      -seed_inputs="$seeds" "$dir/new" >"$dir/log" 2>&1; then
     local execs
     execs=$(grep -m1 'stat::number_of_executed_units' "$dir/log" | awk '{print $2}')
-    echo "fuzz: $t: ${execs:-?} runs in ${seconds}s, no crash"
+    echo "fuzz: $t: ${execs:-?} runs in $((SECONDS - started))s, no crash ($(grep -E '^#[0-9]+' "$dir/log" | tail -n 1 | grep -oE 'cov: [0-9]+ ft: [0-9]+ corp: [0-9]+'))"
   else
     echo "fuzz: $t: FAILED"
     tail -n 60 "$dir/log"
@@ -59,7 +103,12 @@ run_one() {
   fi
 }
 
-echo "== fuzz: ${seconds}s per target, $jobs at a time"
+if [ -n "$seconds" ]; then
+  echo "== fuzz: ${seconds}s per target, seed ${FUZZ_SEED:-1}, $jobs at a time"
+else
+  for t in "${targets[@]}"; do runs_of "$t" >/dev/null; done
+  echo "== fuzz: each target's count of inputs (fuzz/smoke_runs.txt), seed ${FUZZ_SEED:-1}, $jobs at a time"
+fi
 failed=0
 pids=()
 for t in "${targets[@]}"; do
