@@ -34,9 +34,11 @@ echo "== fuzz: building ${#targets[@]} targets (preset fuzz, $build)"
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-fixed=()
+# The environment is emptied too: it lies on the stack, so a checkout at
+# another path (PWD) would move every stack address the fuzzer compares.
+fixed=(env -i "PATH=$PATH")
 if setarch "$(uname -m)" -R true 2>/dev/null; then
-  fixed=(setarch "$(uname -m)" -R)
+  fixed+=(setarch "$(uname -m)" -R)
 else
   echo "== fuzz: cannot turn address randomisation off here; runs may differ from CI's"
 fi
