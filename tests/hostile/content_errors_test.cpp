@@ -279,7 +279,11 @@ std::vector<Reader> Readers() {
                  },
                  {{"a count that is text", R"("count": 3, "type": "SCALAR")",
                    R"("count": "three", "type": "SCALAR")", ""},
-                  {"a buffer that is not there", "tri.bin", "tri2.bin", "tri2.bin"}}});
+                  {"a buffer that is not there", "tri.bin", "tri2.bin", "tri2.bin"},
+                  {"positions that are no three floats", R"("type": "VEC3")", R"("type": "VEC2")",
+                   "mesh 0 'tri', primitive 0: POSITION accessor 1"},
+                  {"an index past the last vertex", R"("count": 3, "type": "VEC3")",
+                   R"("count": 2, "type": "VEC3")", "mesh 0 'tri', primitive 0: index 2"}}});
     r.push_back({"image",
                  "textures/sign.png",
                  TinyPng(),

@@ -5,6 +5,7 @@
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -188,22 +189,31 @@ struct Loader {
         return imageForTexture[src] = static_cast<int>(out.images.size()) - 1;
     }
 
-    bool Primitive(const tinygltf::Primitive& prim, const Mat4& world) {
+    // `where` names the mesh and primitive, so that an error leads to the part of
+    // the file at fault; accessor errors name the accessor too.
+    bool Primitive(const tinygltf::Primitive& prim, const Mat4& world, const std::string& where) {
         if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true;  // points, lines
         auto pos = prim.attributes.find("POSITION");
         if (pos == prim.attributes.end()) return true;
+        auto accessorFail = [&](const char* attribute, int accessor, const char* why) {
+            return Fail(where + ": " + attribute + " accessor " + std::to_string(accessor) + ": " +
+                        why);
+        };
         auto accAt = [&](int i) -> const tinygltf::Accessor* {
             if (i < 0 || i >= static_cast<int>(gm.accessors.size())) return nullptr;
             return &gm.accessors[static_cast<size_t>(i)];
         };
         const tinygltf::Accessor* pa = accAt(pos->second);
-        if (!pa || pa->type != TINYGLTF_TYPE_VEC3) return Fail("bad POSITION accessor");
+        if (!pa) return accessorFail("POSITION", pos->second, "no such accessor");
+        if (pa->type != TINYGLTF_TYPE_VEC3)
+            return accessorFail("POSITION", pos->second, "not of three floats");
         const tinygltf::Accessor* na = nullptr;
         const tinygltf::Accessor* ta = nullptr;
+        int normalAt = -1, uvAt = -1;
         if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end())
-            na = accAt(it->second);
+            na = accAt(normalAt = it->second);
         if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end())
-            ta = accAt(it->second);
+            ta = accAt(uvAt = it->second);
 
         ModelPart part;
         float nm[9];  // column-major
@@ -211,9 +221,12 @@ struct Loader {
         bool mirrored = rmath::Determinant3(world) < 0;
         for (size_t i = 0; i < pa->count; ++i) {
             float p[3] = {0, 0, 0}, n[3] = {0, 1, 0}, t[2] = {0, 0};
-            if (!ReadFloats(gm, *pa, i, 3, p)) return Fail("POSITION data out of range");
-            if (na && !ReadFloats(gm, *na, i, 3, n)) return Fail("NORMAL data out of range");
-            if (ta && !ReadFloats(gm, *ta, i, 2, t)) return Fail("TEXCOORD_0 data out of range");
+            if (!ReadFloats(gm, *pa, i, 3, p))
+                return accessorFail("POSITION", pos->second, "data out of range");
+            if (na && !ReadFloats(gm, *na, i, 3, n))
+                return accessorFail("NORMAL", normalAt, "data out of range");
+            if (ta && !ReadFloats(gm, *ta, i, 2, t))
+                return accessorFail("TEXCOORD_0", uvAt, "data out of range");
             Vec3 wp = world.MultiplyPoint({p[0], p[1], p[2]});
             float wn[3];
             for (int r = 0; r < 3; ++r) wn[r] = nm[r] * n[0] + nm[3 + r] * n[1] + nm[6 + r] * n[2];
@@ -225,7 +238,8 @@ struct Loader {
         if (const tinygltf::Accessor* ia = accAt(prim.indices)) {
             idx.resize(ia->count);
             for (size_t i = 0; i < ia->count; ++i)
-                if (!ReadIndex(gm, *ia, i, idx[i])) return Fail("index data out of range");
+                if (!ReadIndex(gm, *ia, i, idx[i]))
+                    return accessorFail("index", prim.indices, "data out of range");
         } else {
             idx.resize(pa->count);
             for (size_t i = 0; i < pa->count; ++i) idx[i] = static_cast<uint32_t>(i);
@@ -233,7 +247,9 @@ struct Loader {
         uint32_t vc = static_cast<uint32_t>(part.mesh.vertexCount());
         for (size_t i = 0; i + 2 < idx.size(); i += 3) {
             uint32_t i0 = idx[i], i1 = idx[i + 1], i2 = idx[i + 2];
-            if (i0 >= vc || i1 >= vc || i2 >= vc) return Fail("index beyond the vertices");
+            if (i0 >= vc || i1 >= vc || i2 >= vc)
+                return Fail(where + ": index " + std::to_string(std::max({i0, i1, i2})) +
+                            " beyond its " + std::to_string(vc) + " vertices");
             // The mirror turns every triangle round; a mirrored node turns it back.
             if (mirrored)
                 part.mesh.indices.insert(part.mesh.indices.end(), {i0, i1, i2});
@@ -286,8 +302,13 @@ struct Loader {
         Mat4 world = parent * NodeMatrix(n);
         if (n.mesh >= 0) {
             if (n.mesh >= static_cast<int>(gm.meshes.size())) return Fail("bad mesh index");
-            for (const auto& prim : gm.meshes[static_cast<size_t>(n.mesh)].primitives)
-                if (!Primitive(prim, world)) return false;
+            const auto& mesh = gm.meshes[static_cast<size_t>(n.mesh)];
+            for (size_t k = 0; k < mesh.primitives.size(); ++k) {
+                const std::string where = "mesh " + std::to_string(n.mesh) +
+                                          (mesh.name.empty() ? "" : " '" + mesh.name + "'") +
+                                          ", primitive " + std::to_string(k);
+                if (!Primitive(mesh.primitives[k], world, where)) return false;
+            }
         }
         for (int c : n.children)
             if (!Node(c, world, depth + 1)) return false;
