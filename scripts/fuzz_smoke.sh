@@ -34,8 +34,11 @@ echo "== fuzz: building ${#targets[@]} targets (preset fuzz, $build)"
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" --target "${targets[@]/#/fuzz_}"
 
-# The environment is emptied too: it lies on the stack, so a checkout at
-# another path (PWD) would move every stack address the fuzzer compares.
+# Each target runs with an emptied environment and without address
+# randomisation. The fuzzer steers by the values the code compares, addresses
+# among them, and by stack depths: with randomised addresses two runs with one
+# seed part ways within a second, and the environment lies on the stack, so a
+# checkout at another path (PWD) moves every stack address.
 fixed=(env -i "PATH=$PATH")
 if setarch "$(uname -m)" -R true 2>/dev/null; then
   fixed+=(setarch "$(uname -m)" -R)
@@ -80,10 +83,8 @@ run_one() {
     # far slower than ours (stopping early tries a prefix of the same inputs).
     budget=(-runs="$(runs_of "$t")" -max_total_time=300)
   fi
-  # -reload=0: the corpus folder is re-read every few seconds by default, a
-  # step that depends on the clock. "${fixed[@]}": no address randomisation,
-  # since the fuzzer's features include stack depths and compared values, and
-  # randomised addresses make two runs with one seed part ways.
+  # -reload=0: by default the corpus folder is re-read every few seconds, a
+  # step that depends on the clock.
   if "${fixed[@]}" "$build/fuzz/$t/fuzz_$t" -seed="${FUZZ_SEED:-1}" "${budget[@]}" -reload=0 \
       -timeout=20 -rss_limit_mb=2048 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$dir/crash/" "${dict[@]}" \

@@ -3,7 +3,7 @@
 // is checked before any pixel is decoded, so a small file cannot ask for
 // gigabytes, and a file in any other format is refused before a decoder sees
 // it (the decoders for the formats we never ship are the least tried: a
-// 16-bit PGM made the library's read past its own buffer).
+// 16-bit PGM made the library read past its own buffer).
 #pragma once
 
 #include <string>
