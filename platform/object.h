@@ -36,6 +36,9 @@ class Scene;
 struct TypeInfo;
 class Collider;
 struct Collision;
+namespace physics_detail {
+struct World;
+}
 
 // Raised when game code dereferences an empty Ref; the engine catches it per callback.
 class NullReference : public std::logic_error {
@@ -132,10 +135,12 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
-    virtual void OnTriggerStay(Collider& other) {}
+    // Like the per-frame calls, the base versions of the two calls made every
+    // step of a touch only tell the physics world that this type has none.
+    virtual void OnTriggerStay(Collider& other);
     virtual void OnTriggerExit(Collider& other) {}
     virtual void OnCollisionEnter(const Collision& c) {}
-    virtual void OnCollisionStay(const Collision& c) {}
+    virtual void OnCollisionStay(const Collision& c);
     virtual void OnCollisionExit(const Collision& c) {}
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -167,6 +172,7 @@ class Component : public Object {
     friend class GameObject;
     friend class Engine;
     friend class SceneBuilder;
+    friend struct physics_detail::World;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -174,9 +180,11 @@ class Component : public Object {
     bool onEnableCalled_ = false;
     bool destroyScheduled_ = false;
     int engineIndex_ = -1;  // slot in the engine's component list
-    // Per-frame calls this type turned out not to have (bit 1 FixedUpdate, 2
-    // Update, 4 LateUpdate), and this component's slot in each pass's list.
+    // Calls this type turned out not to have (bit 1 FixedUpdate, 2 Update, 4
+    // LateUpdate, 8 OnTriggerStay, 16 OnCollisionStay), and this component's
+    // slot in each per-frame pass's list.
     unsigned char noPass_ = 0;
+    static constexpr unsigned char kNoTriggerStay = 8, kNoCollisionStay = 16;
     // A copy of the object's active-in-hierarchy flag, kept next to the other
     // flags so a frame's passes read one cache line per component.
     bool objectActive_ = true;

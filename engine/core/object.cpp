@@ -72,6 +72,12 @@ void Component::Update() {
 void Component::LateUpdate() {
     noPass_ |= 4;
 }
+void Component::OnTriggerStay(Collider&) {
+    noPass_ |= kNoTriggerStay;
+}
+void Component::OnCollisionStay(const Collision&) {
+    noPass_ |= kNoCollisionStay;
+}
 Component::~Component() = default;
 
 Transform* Component::transform() const {

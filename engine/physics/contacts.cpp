@@ -112,7 +112,15 @@ void World::GatherAndDiff(std::vector<Event>& out) {
             make(EventType::Exit, it->first, it->second, {});
             it = pairs.erase(it);
         } else {
-            make(EventType::Stay, it->first, it->second, std::move(merged[i].contacts));
+            PairState& st = it->second;
+            if (MayHearStay(st.pa, st.trigger) || MayHearStay(st.pb, st.trigger)) {
+                make(EventType::Stay, it->first, st, std::move(merged[i].contacts));
+            } else {
+                // No event, but the names an exit falls back on stay as fresh as
+                // the event would have left them.
+                if (Collider* r = Representative(st.pa); r && st.repA.get() != r) st.repA = r;
+                if (Collider* r = Representative(st.pb); r && st.repB.get() != r) st.repB = r;
+            }
             ++i;
             ++it;
         }
@@ -136,6 +144,24 @@ Side World::MakeSide(Proxy* p, const Ref<Collider>& fallback) const {
     }
     if (rb && rb->proxy_) s.velocity = rb->proxy_->preVelocity;
     return s;
+}
+
+bool World::MayHearStay(const GameObject* g, bool trigger) {
+    const unsigned char bit = trigger ? Component::kNoTriggerStay : Component::kNoCollisionStay;
+    for (const auto& cp : g->components())
+        if (!(cp->noPass_ & bit) && cp.get() != g->transform()) return true;
+    return false;
+}
+
+bool World::MayHearStay(const Proxy* p, bool trigger) const {
+    // The objects MakeSide names as hearing.
+    if (p->kind == Kind::Body) {
+        const GameObject* own = p->body->gameObject();
+        if (MayHearStay(own, trigger)) return true;
+        const Collider* rep = Representative(p);
+        return rep && rep->gameObject() != own && MayHearStay(rep->gameObject(), trigger);
+    }
+    return MayHearStay(p->collider->gameObject(), trigger);
 }
 
 void World::EndPairsOf(Proxy* p) {

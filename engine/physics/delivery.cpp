@@ -73,9 +73,12 @@ void World::Deliver(std::vector<Event>& events) {
                 comps.clear();
                 for (auto& cp : g->components())
                     if (cp.get() != g->transform()) comps.emplace_back(cp.get());
+                const unsigned char noStay =
+                    e.trigger ? Component::kNoTriggerStay : Component::kNoCollisionStay;
                 for (size_t ci = 0; ci < comps.size(); ++ci) {
                     Component* c = comps[ci].get();
                     if (!c || !c->enabled()) continue;
+                    if (e.type == EventType::Stay && (c->noPass_ & noStay)) continue;
                     if (g->destroyed() || !g->activeInHierarchy()) break;
                     if (!other.rep) break;
                     Engine::Guard(c, what, [&] {

@@ -273,6 +273,11 @@ struct World {
     void EndPairsOf(Proxy* p);
     void Deliver(std::vector<Event>& events);
     Side MakeSide(Proxy* p, const Ref<Collider>& fallback) const;
+    // Whether a component on the objects that hear of `p`'s touches may have a
+    // stay call of this kind: one that has never been called, or whose type has
+    // one. A pair neither side may hear a stay of gets none made, each step.
+    bool MayHearStay(const Proxy* p, bool trigger) const;
+    static bool MayHearStay(const GameObject* g, bool trigger);
     // The registered body a collider belongs to (on its object or above);
     // `bodyObjects` holds the objects of the registered bodies, sorted.
     Rigidbody* FindBody(Collider* c, const std::vector<const GameObject*>& bodyObjects) const;

@@ -56,6 +56,34 @@ TEST_F(Crossing, EnterStayExitOncePerCrossingWithTags) {
     EXPECT_TRUE(busLog->collisions.empty());
 }
 
+// Hears a touch begin and end, with no stay handler of its own.
+struct EntersAndExits : Component {
+    int enters = 0, exits = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+// Stays are only made for pairs where some component may have a stay handler;
+// a handler that arrives in the middle of a touch hears the rest of it, and
+// the enter and exit reach every side as before.
+TEST_F(Crossing, StaysReachTheirHandlersEvenOneAddedDuringTheTouch) {
+    Object::Destroy(busLog);
+    auto* counter = stop->AddComponent<EntersAndExits>();
+    Object::Destroy(stopLog);
+    Drive(44);  // the bus's front at 11.5: inside the stop since about step 28
+    ASSERT_EQ(counter->enters, 1);
+    auto* late = stop->AddComponent<Recorder>();
+    Drive(36);  // out again by x = 20
+    EXPECT_EQ(counter->enters, 1);
+    EXPECT_EQ(counter->exits, 1);
+    EXPECT_EQ(late->Count("TriggerEnter:Player"), 0);
+    EXPECT_EQ(late->Count("TriggerExit:Player"), 1);
+    // The bus stays inside until its back passes x = 12.5 (step 50): the steps
+    // from the handler's arrival to then.
+    EXPECT_GE(late->Count("TriggerStay:Player"), 4);
+    EXPECT_LE(late->Count("TriggerStay:Player"), 7);
+}
+
 TEST_F(Crossing, ABodyOfSeveralCollidersEntersOnce) {
     GameObject* rear = Make("Rear", {0, 0, 0}, "Untagged");
     rear->transform()->SetParent(bus->transform(), false);
