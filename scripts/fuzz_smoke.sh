@@ -12,7 +12,10 @@
 # with seed 1: libFuzzer then tries the same inputs in the same order on every
 # machine, fast or slow, so a clean run here vouches for CI's. (A time limit
 # made CI's run depend on its machine's speed: a faster machine went past what
-# had been tried here and found what no run here had.)
+# had been tried here and found what no run here had.) The checkout's path is
+# part of the binaries (the sanitizers' messages name the source files), and a
+# path of another length moves what the fuzzer compares: to vouch for CI's
+# run, run this in a clone at the path CI builds in.
 # Hunting: FUZZ_SEED=0 FUZZ_JOBS=3 scripts/fuzz_smoke.sh 600 (a fresh seed,
 # at most FUZZ_JOBS at once); a find there becomes a test and a fix.
 set -euo pipefail
