@@ -2,7 +2,10 @@
 // property broke (libFuzzer then keeps the input), and a scratch folder.
 #pragma once
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,18 +29,37 @@ inline std::string Text(const uint8_t* data, size_t size) {
 }
 
 // A folder for this process, in memory when the machine has /dev/shm; removed
-// when the run ends.
+// when the run ends. Its name is the same on every run of a target (the
+// target's name and the first free slot, held by a lock for the life of the
+// process): the readers compare paths under it, the fuzzer learns from what
+// is compared, and a name carrying the process id made two runs with one seed
+// try different inputs.
 inline const std::string& ScratchDir() {
     struct Dir {
         std::string path;
+        int lock = -1;
         Dir() {
             std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-            path = base + "/kb-fuzz-" + std::to_string(getpid());
+            for (int slot = 0; lock < 0; ++slot) {
+                path =
+                    base + "/kb-fuzz-" + program_invocation_short_name + "-" + std::to_string(slot);
+                int fd = ::open((path + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+                if (fd < 0) Fail("cannot make the scratch folder's lock", __FILE__, __LINE__);
+                if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                    lock = fd;
+                else
+                    ::close(fd);
+            }
+            // What a run that crashed left behind goes first (the small lock files
+            // stay, to be taken again).
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
             std::filesystem::create_directories(path);
         }
         ~Dir() {
             std::error_code ec;
             std::filesystem::remove_all(path, ec);
+            ::close(lock);
         }
     };
     static const Dir dir;
