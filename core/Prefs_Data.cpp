@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
 #include "platform/log.h"
+#include "platform/math.h"
 
 namespace kb {
 
@@ -59,10 +59,7 @@ bool InRange(int i, size_t n) {
 }  // namespace
 
 void Prefs_Data::AddGoldCoins(int amount) {
-    long long sum = static_cast<long long>(goldCoins) + amount;
-    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                std::numeric_limits<int>::max());
-    goldCoins = static_cast<int>(sum);
+    goldCoins = AddClamped(goldCoins, amount);
 }
 
 int GameData::GetlastUnlockedLevel() const {

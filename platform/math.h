@@ -3,6 +3,7 @@
 // same inputs give the same bits everywhere (the build also sets -ffp-contract=off).
 #pragma once
 
+#include <climits>
 #include <cmath>
 
 namespace kb {
@@ -66,6 +67,13 @@ inline float Clamp(float v, float lo, float hi) {
 }
 inline float Clamp01(float v) {
     return Clamp(v, 0.f, 1.f);
+}
+// Money and scores are whole numbers: adding to a stored one is held at the
+// int's range instead of wrapping round (a balance near the top must not turn
+// into a debt).
+inline int AddClamped(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : (sum < INT_MIN ? INT_MIN : static_cast<int>(sum));
 }
 constexpr float kDeg2Rad = 0.017453292519943295f;
 constexpr float kRad2Deg = 57.29577951308232f;

@@ -235,7 +235,7 @@ void QRVGameController::LateUpdate() {
 }
 
 void QRVGameController::ChangeScore(int v) {
-    score = modes::AddClamped(score, v);
+    score = AddClamped(score, v);
     modes::SetText(scoreText.get(), "", std::to_string(score));
     modes::PlayAnimation(scoreText.get());
 }
@@ -283,7 +283,7 @@ Routine QRVGameController::GameOverAfter(float delay) {
     if (Transform* m = miniMap.get()) m->gameObject()->SetActive(false);
     if (!paid_) {
         paid_ = true;
-        Settings::SetInt(moneyKey, modes::AddClamped(Settings::GetInt(moneyKey, 0), score));
+        Settings::SetInt(moneyKey, AddClamped(Settings::GetInt(moneyKey, 0), score));
     }
     if (score > highScore) {
         highScore = score;

@@ -1,7 +1,5 @@
 #include "modes/shared/ModeHelpers.h"
 
-#include <climits>
-
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/device.h"
@@ -70,13 +68,6 @@ void ShowScores(GameObject* panel, int score, int highScore) {
     panel->SetActive(true);
     SetText(panel, "Base/TextScore", "SCORE " + std::to_string(score));
     SetText(panel, "Base/TextHighScore", "HIGH SCORE " + std::to_string(highScore));
-}
-
-int AddClamped(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) return INT_MAX;
-    if (sum < INT_MIN) return INT_MIN;
-    return static_cast<int>(sum);
 }
 
 bool Leave(Exit to, const std::string& scene, const std::string& url, const std::string& mode) {

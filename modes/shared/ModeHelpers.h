@@ -32,8 +32,6 @@ std::string SceneName();
 // Shows a mode's end panel (game over or won) with the run's score and the
 // best one in its "Base/TextScore" and "Base/TextHighScore" texts.
 void ShowScores(GameObject* panel, int score, int highScore);
-// Money and scores are whole numbers; adding to a stored one never wraps round.
-int AddClamped(int a, int b);
 
 // Where a side mode's load button leads once its wait is over.
 enum class Exit { Scene, Reload, Link };

@@ -255,10 +255,10 @@ void WENGameController::Unpause() {
 }
 
 void WENGameController::ChangeScore(int v) {
-    score = modes::AddClamped(score, v);
+    score = AddClamped(score, v);
     modes::SetText(scoreText.get(), "", std::to_string(score) + scoreTextSuffix);
     modes::PlayAnimation(scoreText.get());
-    increaseCount = modes::AddClamped(increaseCount, v);
+    increaseCount = AddClamped(increaseCount, v);
     if (scoreToWin > 0 && score >= scoreToWin) {
         Victory();
         return;
@@ -299,7 +299,7 @@ Routine WENGameController::GameOverAfter(float delay) {
 void WENGameController::PayScore() {
     if (paid_) return;
     paid_ = true;
-    Settings::SetInt(moneyKey, modes::AddClamped(Settings::GetInt(moneyKey, 0), score));
+    Settings::SetInt(moneyKey, AddClamped(Settings::GetInt(moneyKey, 0), score));
     if (score > highScore) {
         highScore = score;
         Settings::SetInt(modes::SceneName() + "_HighScore", highScore);

@@ -198,10 +198,6 @@ TEST(PrefsProgress, IndicesOutsideTheRecordAreHarmless) {
     EXPECT_EQ(p.gamedata[0].levelUnlocked, (std::vector<bool>{true, false}));
 }
 
-}  // namespace
-
-namespace {
-
 // Coins earned or spent are held at the range of the stored number: a balance
 // near the top (a hand-edited record) must not wrap round to a debt.
 TEST(GoldCoins, GainsAndLossesAreHeldAtTheRangeOfTheStoredNumber) {
