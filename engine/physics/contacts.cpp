@@ -7,6 +7,7 @@
 #include "engine/physics/world.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kb::physics_detail {
 
@@ -113,13 +114,16 @@ void World::GatherAndDiff(std::vector<Event>& out) {
             it = pairs.erase(it);
         } else {
             PairState& st = it->second;
-            if (MayHearStay(st.pa, st.trigger) || MayHearStay(st.pb, st.trigger)) {
+            Collider* ra = NamedCollider(st.pa, st.repA);
+            Collider* rb = NamedCollider(st.pb, st.repB);
+            if (MayHearStay(Hearers(st.pa, ra), st.trigger) ||
+                MayHearStay(Hearers(st.pb, rb), st.trigger)) {
                 make(EventType::Stay, it->first, st, std::move(merged[i].contacts));
             } else {
                 // No event, but the names an exit falls back on stay as fresh as
                 // the event would have left them.
-                if (Collider* r = Representative(st.pa); r && st.repA.get() != r) st.repA = r;
-                if (Collider* r = Representative(st.pb); r && st.repB.get() != r) st.repB = r;
+                if (st.repA.get() != ra) st.repA = ra;
+                if (st.repB.get() != rb) st.repB = rb;
             }
             ++i;
             ++it;
@@ -127,41 +131,39 @@ void World::GatherAndDiff(std::vector<Event>& out) {
     }
 }
 
+Collider* World::NamedCollider(const Proxy* p, const Ref<Collider>& fallback) const {
+    Collider* rep = Representative(p);
+    return rep ? rep : fallback.get();
+}
+
+std::array<GameObject*, 2> World::Hearers(const Proxy* p, Collider* rep) {
+    if (p->kind != Kind::Body) return {p->collider->gameObject(), nullptr};
+    GameObject* own = p->body->gameObject();
+    return {own, rep && rep->gameObject() != own ? rep->gameObject() : nullptr};
+}
+
 Side World::MakeSide(Proxy* p, const Ref<Collider>& fallback) const {
     Side s;
-    Collider* rep = Representative(p);
-    if (!rep) rep = fallback.get();
+    Collider* rep = NamedCollider(p, fallback);
     s.rep = rep;
     Rigidbody* rb = BodyOf(p);
     s.body = rb;
-    if (p->kind == Kind::Body) {
-        s.objects[0] = rb->gameObject();
-        if (rep && rep->gameObject() != rb->gameObject()) s.objects[1] = rep->gameObject();
-        s.named = rb->gameObject();
-    } else {
-        s.objects[0] = p->collider->gameObject();
-        s.named = p->collider->gameObject();
-    }
+    const std::array<GameObject*, 2> hear = Hearers(p, rep);
+    s.objects[0] = hear[0];
+    if (hear[1]) s.objects[1] = hear[1];
+    s.named = hear[0];
     if (rb && rb->proxy_) s.velocity = rb->proxy_->preVelocity;
     return s;
 }
 
-bool World::MayHearStay(const GameObject* g, bool trigger) {
+bool World::MayHearStay(const std::array<GameObject*, 2>& hearers, bool trigger) {
     const unsigned char bit = trigger ? Component::kNoTriggerStay : Component::kNoCollisionStay;
-    for (const auto& cp : g->components())
-        if (!(cp->noPass_ & bit) && cp.get() != g->transform()) return true;
-    return false;
-}
-
-bool World::MayHearStay(const Proxy* p, bool trigger) const {
-    // The objects MakeSide names as hearing.
-    if (p->kind == Kind::Body) {
-        const GameObject* own = p->body->gameObject();
-        if (MayHearStay(own, trigger)) return true;
-        const Collider* rep = Representative(p);
-        return rep && rep->gameObject() != own && MayHearStay(rep->gameObject(), trigger);
+    for (const GameObject* g : hearers) {
+        if (!g) continue;
+        for (const auto& cp : g->components())
+            if (!(cp->noPass_ & bit) && cp.get() != g->transform()) return true;
     }
-    return MayHearStay(p->collider->gameObject(), trigger);
+    return false;
 }
 
 void World::EndPairsOf(Proxy* p) {

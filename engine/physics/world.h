@@ -13,6 +13,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -273,11 +274,16 @@ struct World {
     void EndPairsOf(Proxy* p);
     void Deliver(std::vector<Event>& events);
     Side MakeSide(Proxy* p, const Ref<Collider>& fallback) const;
-    // Whether a component on the objects that hear of `p`'s touches may have a
-    // stay call of this kind: one that has never been called, or whose type has
-    // one. A pair neither side may hear a stay of gets none made, each step.
-    bool MayHearStay(const Proxy* p, bool trigger) const;
-    static bool MayHearStay(const GameObject* g, bool trigger);
+    // The collider named for `p` to the other side: its representative, or
+    // the one last named when it has none left.
+    Collider* NamedCollider(const Proxy* p, const Ref<Collider>& fallback) const;
+    // The objects that hear of `p`'s touches (the second may be null), `rep`
+    // being the collider named for it.
+    static std::array<GameObject*, 2> Hearers(const Proxy* p, Collider* rep);
+    // Whether a component on those objects may have a stay call of this kind:
+    // one never called yet, or whose type has one. A pair neither side may
+    // hear a stay of gets none made, each step.
+    static bool MayHearStay(const std::array<GameObject*, 2>& hearers, bool trigger);
     // The registered body a collider belongs to (on its object or above);
     // `bodyObjects` holds the objects of the registered bodies, sorted.
     Rigidbody* FindBody(Collider* c, const std::vector<const GameObject*>& bodyObjects) const;
